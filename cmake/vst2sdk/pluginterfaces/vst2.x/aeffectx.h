@@ -1,0 +1,3 @@
+// Forwards the VST 2.4 interface to the FST clean-room header.
+#pragma once
+#include <pluginterfaces/fst/aeffectx.h>
