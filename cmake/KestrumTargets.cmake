@@ -17,6 +17,8 @@ set(KESTRUM_JUCE_DEFINITIONS
 # same configuration without compiling those sources a second time.
 function(kestrum_export_usage target)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    # The framework's headers count as system headers for the users too.
+    target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE TRUE

@@ -1,5 +1,6 @@
 #include "core/KestrumAudioProcessor.h"
 
+
 KestrumAudioProcessor::KestrumAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -14,11 +15,41 @@ const juce::String KestrumAudioProcessor::getName() const
     return "Kestrum-Free";
 }
 
-void KestrumAudioProcessor::prepareToPlay (double, int) {}
+void KestrumAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    parv::AudioSpec spec (sampleRate, 2, maximumExpectedSamplesPerBlock);
+    pluginCore.prepare (spec);
 
-void KestrumAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+    levelCollector.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels(), 60.0);
+
+    const int latency = pluginCore.getLatencySamples();
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void KestrumAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithBypass (buffer, false);
+}
+
+void KestrumAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithBypass (buffer, true);
+}
+
+void KestrumAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer, bool hostBypass)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    blockContext.nonRealtime = isNonRealtime();
+    blockContext.numSamples = buffer.getNumSamples();
+
+    pluginCore.setBypassForced (hostBypass);
+    pluginCore.process (buffer, blockContext);
+
+    if (buffer.getNumChannels() >= levelCollector.getNumChannels())
+        levelCollector.pushSamples (buffer.getArrayOfWritePointers(), buffer.getNumSamples(), 1);
 }
 
 bool KestrumAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -36,9 +67,24 @@ juce::AudioProcessorEditor* KestrumAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void KestrumAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+const juce::String KestrumAudioProcessor::getProgramName (int index)
+{
+    // Hosts list the one program by name, and an empty name is refused by VST3 validation.
+    return index == 0 ? "Default" : juce::String();
+}
 
-void KestrumAudioProcessor::setStateInformation (const void*, int) {}
+void KestrumAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (parv::getStateTagName (pluginCore.getProductInfo()));
+    pluginCore.saveStateTo (xml, true);
+    copyXmlToBinary (xml, destData);
+}
+
+void KestrumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    pluginCore.restoreStateFrom (xml.get(), true);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

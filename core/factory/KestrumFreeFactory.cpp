@@ -1,5 +1,7 @@
 #include "core/factory/KestrumFreeFactory.h"
 
+#include "core/modules/KestrumFreeModule.h"
+
 namespace parv
 {
 KestrumFreeFactory::KestrumFreeFactory() : IPluginFactory ("1.0.1") {}
@@ -27,6 +29,7 @@ ProductInfo KestrumFreeFactory::createProductInfo()
 std::vector<std::unique_ptr<IModule>> KestrumFreeFactory::createModules()
 {
     std::vector<std::unique_ptr<IModule>> modules;
+    modules.push_back (std::make_unique<KestrumFreeModule> ("Kesm", "Kestrum"));
     return modules;
 }
 } // namespace parv

@@ -1,0 +1,183 @@
+#include "core/modules/KestrumFreeModule.h"
+
+#include "core/params/ParameterFactory.h"
+
+namespace parv
+{
+KestrumFreeModule::KestrumFreeModule (juce::String parameterPrefix, juce::String moduleName)
+    : ModuleBase (std::move (parameterPrefix), std::move (moduleName)),
+      oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true),
+      clipper (1.0f, 0.5f)
+{
+    sustainShaper.setParameter (1, 2.0f);
+}
+
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> KestrumFreeModule::createParameters()
+{
+    const auto& prefix = info.parameterPrefix;
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
+
+    addParameter (list, makeFloatParameter (prefix + "Punch", "Punch", { 0.0f, 1.0f }, 0.5f, 0, 8));
+    addParameter (list, makeBoolParameter (prefix + "StereoLink", "stereo link", false));
+    addParameter (list, makeBoolParameter (prefix + "SoftClip", "soft clip", false));
+    addParameter (list, makeBoolParameter (prefix + "Solo", "solo", false));
+    addParameter (list, makeChoiceParameter (prefix + "StereoMode", "StereoMode", { "stereo", "mid", "side" }, 0));
+    addParameter (list, makeChoiceParameter (prefix + "Mode", "Mode", { "Soft", "Hard" }, 0));
+    addParameter (list, makeFloatParameter (prefix + "Attack", "Attack", { 0.0f, 1.0f }, 0.5f, 0, 9));
+    addParameter (list, makeFloatParameter (prefix + "LowFrequency", "Low Frequency", { 20.0f, 20000.0f }, 40.0f, 4, 6));
+    addParameter (list, makeFloatParameter (prefix + "HighFrequency", "High Frequency", { 20.0f, 20000.0f }, 20000.0f, 4, 6));
+    addParameter (list, makeFloatParameter (prefix + "Smoother", "Smoother", { 0.0f, 1.0f }, 0.2f, 0, 9));
+    addParameter (list, makeFloatParameter (prefix + "Mix", "Mix", { 0.0f, 1.0f }, 1.0f, 0, 9));
+
+    return list;
+}
+
+void KestrumFreeModule::applyFixedSettings()
+{
+    saturator.setParameter (2, 0.0f);
+    saturator.setParameter (3, 1.0f);
+    clipper.setThresholdDecibels (-6.0f);
+
+    for (int band = 0; band < 3; ++band)
+        summer.setBandGain (band, 1.0f);
+}
+
+void KestrumFreeModule::prepare (AudioSpec& spec)
+{
+    const auto originalRate = spec.sampleRate;
+    const auto originalBlock = spec.maxBlockSize;
+
+    oversampler.initProcessing ((size_t) spec.maxBlockSize);
+    preparedMaxBlockSize = spec.maxBlockSize;
+
+    spec.sampleRate *= oversamplingFactor;
+    spec.maxBlockSize *= oversamplingFactor;
+
+    workBuffer.setSize (spec.numChannels, spec.maxBlockSize);
+    workBuffer.clear();
+
+    splitter.prepare (spec);
+    attackShaper.prepare (spec);
+    sustainShaper.prepare (spec);
+    saturator.prepare (spec);
+    clipper.prepare (spec);
+    summer.prepare (spec);
+
+    spec.sampleRate = originalRate;
+    spec.maxBlockSize = originalBlock;
+
+    info.latencySamples = (int) oversampler.getLatencyInSamples();
+
+    applyFixedSettings();
+}
+
+void KestrumFreeModule::reset()
+{
+    splitter.reset();
+    attackShaper.reset();
+    sustainShaper.reset();
+    saturator.reset();
+    clipper.reset();
+    summer.reset();
+
+    applyFixedSettings();
+}
+
+void KestrumFreeModule::updateFromParameters()
+{
+    const float v = info.rawParameters.empty() ? 0.5f : info.rawParameters[0]->load();
+    const float x = 2.0f * v - 1.0f;
+    const float a = 1.5f * x;
+    const float trimDb = x > 0.0f ? -1.2f * x : 0.0f;
+
+    splitter.setFrequency (0, 40.0f);
+    splitter.setFrequency (1, 20000.0f);
+
+    attackShaper.setParameter (0, 80.0f);
+    attackShaper.setParameter (1, a);
+    attackShaper.setParameter (2, 0.0f);
+    attackShaper.setParameter (3, 1.0f);
+
+    sustainShaper.setParameter (0, 1000.0f);
+    sustainShaper.setParameter (2, 0.75f);
+    sustainShaper.setParameter (3, a);
+    sustainShaper.setParameter (4, 0.0f);
+    sustainShaper.setParameter (5, 1.0f);
+
+    summer.setBandGain (1, juce::Decibels::decibelsToGain (trimDb, -100.0f));
+
+    saturator.setParameter (0, 3.0f);
+    saturator.setParameter (1, 0.0f);
+    saturator.setParameter (4, 0.14f);
+
+    clipper.setWet (1.0f);
+}
+
+void KestrumFreeModule::process (juce::AudioBuffer<float>& buffer, BlockContext& context)
+{
+    const int total = context.numSamples;
+    const int sliceLength = juce::jmax (1, juce::jmin (maxSliceLength, preparedMaxBlockSize));
+
+    if (total <= sliceLength)
+    {
+        processSlice (buffer, context);
+        return;
+    }
+
+    // Longer blocks than the module was prepared for run in consecutive slices, which gives
+    // the same result as the host delivering them in smaller blocks.
+    for (int start = 0; start < total; start += sliceLength)
+    {
+        const int length = juce::jmin (sliceLength, total - start);
+        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        context.numSamples = length;
+        processSlice (slice, context);
+    }
+
+    context.numSamples = total;
+}
+
+void KestrumFreeModule::processSlice (juce::AudioBuffer<float>& buffer, BlockContext& context)
+{
+    updateFromParameters();
+
+    const int numChannels = buffer.getNumChannels();
+    const int n = context.numSamples;
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) n);
+    auto upsampled = oversampler.processSamplesUp (block);
+    const int bigN = n * oversamplingFactor;
+    context.numSamples = bigN;
+
+    workBuffer.setSize (numChannels, bigN, false, false, true);
+    for (int ch = 0; ch < numChannels; ++ch)
+        workBuffer.copyFrom (ch, 0, upsampled.getChannelPointer ((size_t) ch), bigN);
+
+    auto& pool = context.pool;
+    splitter.process (pool, workBuffer, bigN);
+
+    auto& middle = pool.getView (1);
+    auto& detector = pool.getView (3);
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        workBuffer.copyFrom (ch, 0, middle, ch, 0, bigN);
+        detector.copyFrom (ch, 0, middle, ch, 0, bigN);
+    }
+
+    attackShaper.process (workBuffer, workBuffer, context);
+    sustainShaper.process (workBuffer, detector, context);
+    saturator.process (workBuffer, context);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        middle.copyFrom (ch, 0, workBuffer, ch, 0, bigN);
+
+    summer.process (workBuffer, pool, bigN);
+    clipper.process (workBuffer, context);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), workBuffer.getReadPointer (ch), bigN);
+
+    oversampler.processSamplesDown (block);
+    context.numSamples = n;
+}
+} // namespace parv

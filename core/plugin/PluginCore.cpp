@@ -1,0 +1,288 @@
+#include "core/plugin/PluginCore.h"
+
+#include "core/Identifiers.h"
+#include "core/modules/ModuleBase.h"
+#include "core/params/ParameterFactory.h"
+
+namespace parv
+{
+int getOversamplingStageCount (int factor)
+{
+    switch (factor)
+    {
+        case 2: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        case 16: return 4;
+        default: return 0;
+    }
+}
+
+PluginCore::PluginCore (juce::AudioProcessor& processorIn, IPluginFactory& factory)
+    : processor (processorIn),
+      config (factory.createPluginConfig()),
+      productInfo (factory.createProductInfo()),
+      preferenceManager (productInfo),
+      presetManager (productInfo, preferenceManager),
+      modules (factory.createModules()),
+      oversampling (2,
+                    (size_t) getOversamplingStageCount (config.oversamplingFactor),
+                    juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                    true,
+                    true),
+      undoManager (30000, 30),
+      valueTreeState (processor, &undoManager, juce::Identifier (IDs::Parameters), createParameterLayout()),
+      stateA (getStateTagName (productInfo)),
+      stateB (getStateTagName (productInfo)),
+      dryDelay (44100)
+{
+    saveStateTo (stateA, true);
+    saveStateTo (stateB, true);
+
+    for (auto& module : modules)
+        if (auto* base = dynamic_cast<ModuleBase*> (module.get()))
+            base->attachToState (valueTreeState);
+
+    rawBypass = config.hasBypass ? valueTreeState.getRawParameterValue (IDs::GlobalBypass) : nullptr;
+    rawMix = config.hasMix ? valueTreeState.getRawParameterValue (IDs::GlobalMix) : nullptr;
+    rawInputGain = config.hasInputGain ? valueTreeState.getRawParameterValue (IDs::InputGain) : nullptr;
+    rawOutputVolume = config.hasOutputVolume ? valueTreeState.getRawParameterValue (IDs::GlobalOutputVolume) : nullptr;
+
+    presetManager.addListener (this);
+}
+
+PluginCore::~PluginCore()
+{
+    presetManager.removeListener (this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginCore::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    addGlobalParameters (layout);
+
+    for (auto& module : modules)
+        if (auto* base = dynamic_cast<ModuleBase*> (module.get()))
+            base->addParametersTo (layout);
+
+    return layout;
+}
+
+void PluginCore::addGlobalParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+
+    // A stored size that is not one of the choices gives an index past the list; the
+    // parameter then starts at its last choice.
+    const auto storedSize = (int) preferenceManager.getDouble (IDs::GlobalUISize, 100.0);
+    const auto sizeNames = getUIScaleNames();
+    const auto sizeIndex = juce::jlimit (0, sizeNames.size() - 1, getUIScaleIndex (storedSize));
+    addParameter (parameters, makeChoiceParameter (IDs::GlobalUISize, IDs::GlobalUISize, sizeNames, sizeIndex));
+
+    if (config.hasBypass)
+        addParameter (parameters, makeBoolParameter (IDs::GlobalBypass, IDs::GlobalBypass, false));
+
+    if (config.hasMix)
+    {
+        addParameter (parameters, makeBoolParameter (IDs::GlobalMixLock, IDs::GlobalMixLock, false));
+        addParameter (parameters, makeFloatParameter (IDs::GlobalMix, IDs::GlobalMix, { 0.0f, 1.0f }, 1.0f, 0, 9));
+    }
+
+    if (config.hasInputGain)
+        addParameter (parameters, makeFloatParameter (IDs::InputGain, IDs::InputGain, config.inputGainRange, 0.0f, 0, 2));
+
+    if (config.hasOutputVolume)
+        addParameter (parameters, makeFloatParameter (IDs::GlobalOutputVolume, IDs::GlobalOutputVolume, config.outputVolumeRange, 0.0f, 0, 2));
+
+    addParameter (parameters, makeBoolParameter (IDs::GlobalAB, IDs::GlobalAB, false));
+
+    for (auto& parameter : parameters)
+        layout.add (std::move (parameter));
+}
+
+//==============================================================================
+void PluginCore::saveStateTo (juce::XmlElement& element, bool withPresetLocation)
+{
+    saveStateTo (&element, withPresetLocation);
+}
+
+void PluginCore::saveStateTo (juce::XmlElement* element, bool withPresetLocation)
+{
+    if (element == nullptr)
+        return;
+
+    if (auto* old = element->getChildByName (IDs::Parameters))
+        element->removeChildElement (old, true);
+
+    if (auto xml = valueTreeState.copyState().createXml())
+        element->addChildElement (xml.release());
+
+    if (withPresetLocation)
+        element->setAttribute (IDs::PresetLocation, presetManager.getCurrentPresetPath());
+}
+
+void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRestore)
+{
+    if (element == nullptr)
+        return;
+
+    if (auto* parameters = element->getChildByName (IDs::Parameters))
+    {
+        const auto rawOf = [this] (const juce::String& id) -> float
+        {
+            auto* raw = valueTreeState.getRawParameterValue (id);
+            return raw != nullptr ? raw->load() : 0.0f;
+        };
+
+        const float uiSize = rawOf (IDs::GlobalUISize);
+        const bool bypass = config.hasBypass && rawOf (IDs::GlobalBypass) != 0.0f;
+        const float mix = config.hasMix ? rawOf (IDs::GlobalMix) : 1.0f;
+        const bool mixLock = config.hasMixLock && rawOf (IDs::GlobalMixLock) != 0.0f;
+
+        valueTreeState.replaceState (juce::ValueTree::fromXml (*parameters));
+
+        if (! fullRestore)
+        {
+            const auto putBack = [this] (const juce::String& id, float value)
+            {
+                if (auto* parameter = valueTreeState.getParameter (id))
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            };
+
+            if (config.hasBypass)
+                putBack (IDs::GlobalBypass, bypass ? 1.0f : 0.0f);
+
+            if (config.hasMix)
+            {
+                if (mixLock)
+                    putBack (IDs::GlobalMix, mix);
+
+                putBack (IDs::GlobalMixLock, mixLock ? 1.0f : 0.0f);
+            }
+
+            putBack (IDs::GlobalUISize, uiSize);
+        }
+    }
+
+    if (fullRestore)
+    {
+        const auto location = element->getStringAttribute (IDs::PresetLocation);
+
+        if (location.isNotEmpty())
+            presetManager.setCurrentPresetFile (location);
+    }
+}
+
+//==============================================================================
+void PluginCore::prepare (AudioSpec& spec)
+{
+    const int factor = config.oversamplingFactor;
+    oversampling.initProcessing ((size_t) spec.maxBlockSize);
+
+    const auto originalRate = spec.sampleRate;
+    const auto originalBlock = spec.maxBlockSize;
+    spec.maxBlockSize *= factor;
+    spec.sampleRate *= factor;
+
+    for (auto& module : modules)
+        module->prepare (spec);
+
+    wetBuffer.setSize (spec.numChannels, spec.maxBlockSize);
+    wetBuffer.clear();
+
+    spec.maxBlockSize = originalBlock;
+    spec.sampleRate = originalRate;
+
+    dryWetMixer.prepare (spec);
+    dryBuffer.setSize (spec.numChannels, spec.maxBlockSize);
+    dryBuffer.clear();
+    dryDelay.prepare (spec);
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+}
+
+void PluginCore::process (juce::AudioBuffer<float>& buffer, BlockContext& context)
+{
+    const float bypass = bypassForced ? 1.0f : readRaw (rawBypass, 0.0f);
+    const float mix = readRaw (rawMix, 1.0f);
+    const float inputDb = bypass == 0.0f ? readRaw (rawInputGain, 0.0f) : 0.0f;
+    const float outputDb = bypass == 0.0f ? readRaw (rawOutputVolume, 0.0f) : 0.0f;
+
+    const int numChannels = buffer.getNumChannels();
+    const int n = context.numSamples;
+    const int factor = config.oversamplingFactor;
+
+    dryBuffer.setSize (numChannels, n, false, false, true);
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    inputGain.setParameter (0, inputDb);
+    inputGain.process (buffer, context);
+
+    if (factor < 2)
+    {
+        wetBuffer.setSize (numChannels, n, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            wetBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+
+        for (auto& module : modules)
+            module->process (wetBuffer, context);
+    }
+    else
+    {
+        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) n);
+        auto upsampled = oversampling.processSamplesUp (block);
+        context.numSamples = n * factor;
+
+        wetBuffer.setSize (numChannels, n * factor, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            wetBuffer.copyFrom (ch, 0, upsampled.getChannelPointer ((size_t) ch), n * factor);
+
+        for (auto& module : modules)
+            module->process (wetBuffer, context);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), wetBuffer.getReadPointer (ch), n * factor);
+
+        oversampling.processSamplesDown (block);
+        context.numSamples = n;
+
+        wetBuffer.setSize (numChannels, n, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            wetBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+    }
+
+    dryDelay.setDelay (getLatencySamples());
+    dryDelay.process (dryBuffer, context);
+
+    dryWetMixer.setParameter (0, mix * (1.0f - bypass));
+    dryWetMixer.process (buffer, dryBuffer, wetBuffer, context);
+
+    outputGain.setParameter (0, outputDb);
+    outputGain.process (buffer, context);
+}
+
+int PluginCore::getLatencySamples()
+{
+    const int factor = juce::jmax (1, config.oversamplingFactor);
+    int latency = (int) oversampling.getLatencyInSamples();
+
+    for (auto& module : modules)
+        latency += module->getModuleInfo().latencySamples / factor;
+
+    return latency;
+}
+
+void PluginCore::reset()
+{
+    oversampling.reset();
+
+    for (auto& module : modules)
+        module->reset();
+
+    dryWetMixer.reset();
+    dryDelay.reset();
+    inputGain.reset();
+    outputGain.reset();
+}
+} // namespace parv

@@ -1,0 +1,127 @@
+#include "core/prefs/PreferenceManager.h"
+
+#include <juce_events/juce_events.h>
+
+namespace parv
+{
+PreferenceManager::PreferenceManager (const ProductInfo& productInfo)
+{
+    properties.setStorageParameters (getStorageOptions (productInfo));
+
+    // The host may build the plug-in off the message thread; the file's broadcaster is not
+    // thread-safe.
+    const juce::MessageManagerLock lock;
+    auto& file = *properties.getUserSettings();
+
+    // The framework also opens an all-users file as a fallback for absent keys; these
+    // preferences are the user's alone, and an absent key must read as the caller's default.
+    file.setFallbackPropertySet (nullptr);
+    file.addChangeListener (this);
+}
+
+PreferenceManager::~PreferenceManager()
+{
+    const juce::MessageManagerLock lock;
+    properties.getUserSettings()->removeChangeListener (this);
+    properties.saveIfNeeded();
+    properties.closeFiles();
+}
+
+juce::PropertiesFile::Options PreferenceManager::getStorageOptions (const ProductInfo& productInfo)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = productInfo.getProductName();
+    options.filenameSuffix = ".settings";
+    options.folderName = productInfo.getCompanyName() + "/" + productInfo.getProductName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // Here the framework would put the folder straight into the home folder; keep it in the
+    // application-data folder, beside the presets, as on the other platforms.
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile (options.folderName)
+                             .getFullPathName();
+   #endif
+
+    return options;
+}
+
+bool PreferenceManager::reread()
+{
+    auto& file = *properties.getUserSettings();
+    const juce::ScopedLock sl (file.getLock());
+
+    // The framework's reload only adds what it finds, so start empty: a value or a whole file
+    // removed meanwhile then reads as absent rather than as the last value seen.
+    file.getAllProperties().clear();
+    return file.reload();
+}
+
+double PreferenceManager::getDouble (juce::String key, double defaultValue)
+{
+    auto& file = *properties.getUserSettings();
+    const juce::ScopedLock sl (file.getLock());
+    return reread() ? file.getDoubleValue (key, defaultValue) : defaultValue;
+}
+
+juce::String PreferenceManager::getString (juce::String key, juce::String defaultValue)
+{
+    auto& file = *properties.getUserSettings();
+    const juce::ScopedLock sl (file.getLock());
+    return reread() ? file.getValue (key, defaultValue) : defaultValue;
+}
+
+void PreferenceManager::setDouble (juce::String key, double value)
+{
+    store (key, value);
+}
+
+void PreferenceManager::setString (juce::String key, juce::String value)
+{
+    store (key, value);
+}
+
+void PreferenceManager::store (const juce::String& key, const juce::var& value)
+{
+    auto& file = *properties.getUserSettings();
+    const juce::ScopedLock sl (file.getLock());
+
+    // The whole file is rewritten, so start from what is stored now: otherwise a value written
+    // by another instance since our last read would be put back to its old text. A file that
+    // cannot be parsed is left as it is.
+    if (! reread())
+        return;
+
+    // Changes only when the text differs; the file then broadcasts asynchronously.
+    file.setValue (key, value);
+    file.saveIfNeeded();
+}
+
+void PreferenceManager::addListener (IPreferenceManagerListener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void PreferenceManager::removeListener (IPreferenceManagerListener* listener)
+{
+    if (listener != nullptr)
+        listeners.remove (listener);
+}
+
+void PreferenceManager::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Over a copy, so that a listener may remove itself, or another, while it is called.
+    const auto registered = listeners.getListeners();
+
+    for (auto* listener : registered)
+        if (listeners.contains (listener))
+            listener->preferencesChanged();
+}
+} // namespace parv
