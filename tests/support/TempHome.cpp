@@ -1,6 +1,7 @@
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace kestrum::test
 {
@@ -12,8 +13,10 @@ TempHome::TempHome()
         hadHome = true;
     }
 
-    home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("kestrum-test-home-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
+    // Test programs run in parallel: the process id keeps their homes apart.
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto name = "kestrum-test-home-" + juce::String ((int) ::getpid()) + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    home = base.getChildFile (name);
     home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
