@@ -1,0 +1,139 @@
+// The parameter list as a VST3 host sees it, and setting values by number and by text.
+
+#include "tests/host/HostTestSupport.h"
+
+namespace
+{
+using namespace kestrum::hosttest;
+
+struct TypedText
+{
+    const char* id;
+    const char* typed;
+    const char* shown;
+};
+
+class TypedTexts : public ::testing::TestWithParam<TypedText> {};
+
+TEST_P (TypedTexts, AreReadAsValuesInTheParametersOwnUnits)
+{
+    const auto& c = GetParam();
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    KESTRUM_REQUIRE_PARAMETERS (*session);
+
+    ASSERT_TRUE (session->setParameterText (c.id, c.typed));
+    const auto* parameter = session->findParameter (c.id);
+    EXPECT_EQ (parameter->getText (parameter->getValue(), 1024), c.shown) << c.id << " typed as " << c.typed;
+}
+
+// Typed numbers are plain values in the parameter's units (a unit after them is ignored);
+// choices and switches take their own texts.
+INSTANTIATE_TEST_SUITE_P (
+    Host, TypedTexts,
+    ::testing::Values (TypedText { "InputGain", "-3.5", "-3.5 dB" },
+                       TypedText { "InputGain", "-3.5 dB", "-3.5 dB" },
+                       TypedText { "GlobalOutputVolume", "99", "15.0 dB" },
+                       TypedText { "KesmPunch", "0.75", "50 %" },
+                       TypedText { "KesmPunch", "0", "-100 %" },
+                       TypedText { "KesmLowFrequency", "1000", "1.0 kHz" },
+                       TypedText { "KesmStereoMode", "side", "side" },
+                       TypedText { "KesmMode", "Hard", "Hard" },
+                       TypedText { "GlobalUISize", "125%", "125%" }),
+    [] (const ::testing::TestParamInfo<TypedText>& test)
+    { return std::string (test.param.id) + "_" + std::to_string (test.index); });
+
+TEST (Parameters, AreFoundByThePluginsOwnIdAndByTheFormatsId)
+{
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    EXPECT_EQ (session->findParameter ("NoSuchParameter"), nullptr);
+    EXPECT_FALSE (session->setParameter ("NoSuchParameter", 0.5f));
+
+    for (const auto& p : session->getParameters())
+    {
+        EXPECT_NE (session->findParameter (p.formatId), nullptr) << p.formatId;
+        EXPECT_EQ (session->findParameter (p.id), session->findParameter (p.formatId)) << p.id;
+    }
+}
+
+TEST (Parameters, ListGlobalParametersThenTheModulesInOrder)
+{
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    KESTRUM_REQUIRE_PARAMETERS (*session);
+
+    juce::StringArray ids;
+
+    for (const auto& p : ownParameters (*session))
+        ids.add (p.id);
+
+    const juce::StringArray expected { "GlobalUISize",   "GlobalBypass",     "InputGain",         "GlobalOutputVolume",
+                                       "GlobalAB",       "KesmPunch",        "KesmStereoLink",    "KesmSoftClip",
+                                       "KesmSolo",       "KesmStereoMode",   "KesmMode",          "KesmAttack",
+                                       "KesmLowFrequency", "KesmHighFrequency", "KesmSmoother",   "KesmMix" };
+    EXPECT_EQ (ids, expected) << ids.joinIntoString (", ").toStdString();
+    EXPECT_FALSE (ids.contains ("GlobalMix"));
+    EXPECT_FALSE (ids.contains ("GlobalMixLock"));
+}
+
+struct ParameterCase
+{
+    const char* id;
+    const char* name;
+    const char* group;
+    float defaultValue; // normalised; below zero: not checked
+    const char* defaultText; // empty: not checked
+};
+
+class ParameterDetails : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P (ParameterDetails, HaveTheirNamesGroupsAndDefaults)
+{
+    const auto& c = GetParam();
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    KESTRUM_REQUIRE_PARAMETERS (*session);
+
+    const auto parameters = session->getParameters();
+    const auto found = std::find_if (parameters.begin(), parameters.end(),
+                                     [&c] (const kestrum::host::ParameterInfo& p) { return p.id == c.id; });
+    ASSERT_NE (found, parameters.end()) << c.id;
+
+    EXPECT_EQ (found->name, c.name);
+    EXPECT_EQ (found->group, c.group);
+
+    if (c.defaultValue >= 0.0f)
+    {
+        EXPECT_NEAR (found->defaultValue, c.defaultValue, 1.0e-4f);
+    }
+
+    if (*c.defaultText != 0)
+    {
+        EXPECT_EQ (found->defaultText, c.defaultText);
+    }
+
+    // A new instance starts at the defaults.
+    EXPECT_EQ (found->value, found->defaultValue);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Host, ParameterDetails,
+    ::testing::Values (ParameterCase { "GlobalUISize", "GlobalUISize", "", -1.0f, "100%" },
+                       ParameterCase { "GlobalBypass", "GlobalBypass", "", 0.0f, "" },
+                       ParameterCase { "InputGain", "InputGain", "", 0.5f, "" },
+                       ParameterCase { "GlobalOutputVolume", "GlobalOutputVolume", "", 0.5f, "" },
+                       ParameterCase { "GlobalAB", "GlobalAB", "", 0.0f, "" },
+                       ParameterCase { "KesmPunch", "Punch", "Kestrum", 0.5f, "0 %" },
+                       ParameterCase { "KesmStereoLink", "stereo link", "Kestrum", 0.0f, "" },
+                       ParameterCase { "KesmSoftClip", "soft clip", "Kestrum", 0.0f, "" },
+                       ParameterCase { "KesmSolo", "solo", "Kestrum", 0.0f, "" },
+                       ParameterCase { "KesmStereoMode", "StereoMode", "Kestrum", 0.0f, "stereo" },
+                       ParameterCase { "KesmMode", "Mode", "Kestrum", 0.0f, "Soft" },
+                       ParameterCase { "KesmAttack", "Attack", "Kestrum", 0.5f, "" },
+                       ParameterCase { "KesmLowFrequency", "Low Frequency", "Kestrum", 0.17787f, "40 Hz" },
+                       ParameterCase { "KesmHighFrequency", "High Frequency", "Kestrum", 1.0f, "20.0 kHz" },
+                       ParameterCase { "KesmSmoother", "Smoother", "Kestrum", 0.2f, "" },
+                       ParameterCase { "KesmMix", "Mix", "Kestrum", 1.0f, "" }),
+    [] (const ::testing::TestParamInfo<ParameterCase>& test) { return std::string (test.param.id); });
+} // namespace

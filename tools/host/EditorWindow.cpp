@@ -1,0 +1,184 @@
+#include "tools/host/EditorWindow.h"
+
+#include "tools/host/HostSession.h"
+
+namespace kestrum::host
+{
+namespace
+{
+class Window : public juce::DocumentWindow
+{
+public:
+    explicit Window (const juce::String& name)
+        : juce::DocumentWindow (name, juce::Colours::black, 0, true)
+    {
+        setUsingNativeTitleBar (true);
+        setResizable (false, false);
+    }
+
+    // Closing is the host's business: the window goes when its owner deletes it.
+    void closeButtonPressed() override {}
+};
+} // namespace
+
+std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, juce::Point<int> position,
+                                                  juce::String& error)
+{
+    if (! screen::isAvailable())
+    {
+        error = "no X display (set DISPLAY, or run under xvfb-run)";
+        return {};
+    }
+
+    if (! instance.hasEditor())
+    {
+        error = "the plug-in has no editor";
+        return {};
+    }
+
+    std::unique_ptr<EditorWindow> result (new EditorWindow());
+    result->editor = instance.createEditorIfNeeded();
+
+    if (result->editor == nullptr)
+    {
+        error = "the plug-in created no editor";
+        return {};
+    }
+
+    result->window = std::make_unique<Window> (instance.getName());
+    result->window->setContentNonOwned (result->editor, true);
+    result->window->setTopLeftPosition (position);
+    result->window->setVisible (true);
+    result->window->toFront (false);
+    return result;
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (window != nullptr)
+        window->clearContentComponent();
+
+    // The editor belongs to the host once created; deleting it tells the instance it has gone.
+    delete editor;
+    window.reset();
+}
+
+unsigned long EditorWindow::getNativeWindow() const
+{
+    if (auto* peer = window->getPeer())
+        return static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()));
+
+    return 0;
+}
+
+juce::Rectangle<int> EditorWindow::getScreenArea() const
+{
+    auto* peer = window->getPeer();
+    int x = 0, y = 0;
+
+    if (peer == nullptr || ! screen::getPosition (getNativeWindow(), x, y))
+        return {};
+
+    const auto scale = peer->getPlatformScaleFactor();
+    const auto offset = window->getLocalPoint (editor, juce::Point<int>()).toDouble() * scale;
+    const auto size = juce::Point<int> (editor->getWidth(), editor->getHeight()).toDouble() * scale;
+
+    return { x + juce::roundToInt (offset.x), y + juce::roundToInt (offset.y), juce::roundToInt (size.x),
+             juce::roundToInt (size.y) };
+}
+
+bool EditorWindow::capture (ScreenImage& image, juce::String& error) const
+{
+    const auto area = getScreenArea();
+
+    if (area.isEmpty())
+    {
+        error = "the editor is not on the screen";
+        return false;
+    }
+
+    std::string message;
+
+    if (! screen::grab (area.getX(), area.getY(), area.getWidth(), area.getHeight(), image, message))
+    {
+        error = message;
+        return false;
+    }
+
+    return true;
+}
+
+juce::Image EditorWindow::capture (juce::String& error) const
+{
+    ScreenImage grabbed;
+
+    if (! capture (grabbed, error))
+        return {};
+
+    juce::Image image (juce::Image::ARGB, grabbed.width, grabbed.height, false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < grabbed.height; ++y)
+        for (int x = 0; x < grabbed.width; ++x)
+            pixels.setPixelColour (x, y, juce::Colour (grabbed.pixels[static_cast<size_t> (y * grabbed.width + x)]));
+
+    return image;
+}
+
+bool EditorWindow::waitUntilShown (int timeoutMilliseconds)
+{
+    constexpr int step = 50;
+    constexpr int stillFor = 6;              // checks in a row that must agree
+    constexpr int blankAcceptedAfter = 2000; // a picture of one colour may still be unpainted
+    ScreenImage previous;
+    juce::Rectangle<int> previousArea;
+    int alike = 0;
+    juce::String error;
+
+    for (int waited = 0; waited < timeoutMilliseconds; waited += step)
+    {
+        HostSession::pumpMessages (step);
+
+        const auto native = getNativeWindow();
+
+        if (editor->getWidth() <= 0 || editor->getHeight() <= 0 || ! screen::isViewable (native)
+            || ! screen::isSettledByWindowManager (native))
+        {
+            alike = 0;
+            continue;
+        }
+
+        // The editor holds the plug-in's view at the size the plug-in asks for. A window manager
+        // that is still starting may have forced another size on the window: ask for ours again.
+        if (auto* view = editor->getChildComponent (0))
+        {
+            if (! view->getBounds().isEmpty() && view->getBounds() != editor->getLocalBounds())
+            {
+                window->setContentComponentSize (view->getWidth(), view->getHeight());
+                alike = 0;
+                continue;
+            }
+        }
+
+        ScreenImage current;
+        const auto area = getScreenArea();
+
+        if (! capture (current, error))
+        {
+            alike = 0;
+            continue;
+        }
+
+        // The plug-in paints its own child window on its own schedule, and the window manager
+        // may still move the window: wait for a picture that stays put.
+        alike = current == previous && area == previousArea ? alike + 1 : 0;
+        previous = std::move (current);
+        previousArea = area;
+
+        if (alike + 1 >= stillFor && (! previous.isUniform() || waited >= blankAcceptedAfter))
+            return true;
+    }
+
+    return false;
+}
+} // namespace kestrum::host
