@@ -13,6 +13,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth openbox xdotool x11-utils imagemagick
     openssl python3
+    # The Windows cross build (libpng, libjpeg and libcurl come from Debian source packages) and Wine.
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils debian-archive-keyring
 )
 
 missing=()
