@@ -47,4 +47,8 @@ function(kestrum_quiet_framework)
             set_source_files_properties(${sources} DIRECTORY ${directories} PROPERTIES COMPILE_OPTIONS "-w")
         endif()
     endforeach()
+
+    # The format wrappers, which the plug-in targets compile directly.
+    file(GLOB wrappers "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
+    set_source_files_properties(${wrappers} DIRECTORY ${directories} PROPERTIES COMPILE_OPTIONS "-w")
 endfunction()

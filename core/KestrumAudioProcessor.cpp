@@ -1,5 +1,6 @@
 #include "core/KestrumAudioProcessor.h"
 
+#include "gui/editor/KestrumAudioProcessorEditor.h"
 
 KestrumAudioProcessor::KestrumAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -64,7 +65,7 @@ bool KestrumAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* KestrumAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KestrumAudioProcessorEditor (*this);
 }
 
 const juce::String KestrumAudioProcessor::getProgramName (int index)

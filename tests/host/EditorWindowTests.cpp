@@ -10,7 +10,7 @@ using namespace kestrum::hosttest;
 
 constexpr int shownWithin = 15000;
 
-TEST (EditorWindow, DISABLED_ShowsTheEditorAndCanBeOpenedAgain)
+TEST (EditorWindow, ShowsTheEditorAndCanBeOpenedAgain)
 {
     auto session = loadPlugin();
     ASSERT_NE (session, nullptr);
