@@ -11,7 +11,13 @@ namespace parv
 {
 /** Splits a signal into three Linkwitz-Riley bands written to views 0 (low), 1 (middle) and
     2 (high) of a buffer pool. The low band also passes an all-pass at the upper crossover,
-    so the three bands sum to an all-pass response of the input. */
+    so the three bands sum to an all-pass response of the input.
+
+    The three filters are the framework's juce::dsp::LinkwitzRileyFilter (the lower and upper
+    splits in their two-output form, the all-pass): the same topology-preserving state
+    variable recurrences with the same coefficients, run inline with a block's states in
+    registers, the two channels of a stereo pair side by side and the five sections
+    pipelined across samples. It gives the framework's numbers bit for bit. */
 class BandSplitter
 {
 public:
@@ -29,10 +35,25 @@ public:
     void process (BufferPool& pool, const juce::AudioBuffer<float>& input, int numSamples);
 
 private:
+    /** One filter's coefficients, as the framework derives them from the cutoff. */
+    struct Coefficients
+    {
+        void setCutoff (float hz, double sampleRate);
+
+        float g = 0.0f, R2 = 0.0f, h = 0.0f;
+    };
+
+    /** One channel's states: s1 to s4 of each split, s1 and s2 of the all-pass. */
+    struct ChannelState
+    {
+        float lower[4] {};
+        float upper[4] {};
+        float allPass[2] {};
+    };
+
     std::vector<float> crossoverFrequencies { 100.0f, 500.0f, 100.0f };
-    juce::dsp::LinkwitzRileyFilter<float> lowerSplit;
-    juce::dsp::LinkwitzRileyFilter<float> upperSplit;
-    juce::dsp::LinkwitzRileyFilter<float> lowAllPass;
+    Coefficients lowerSplit, upperSplit, lowAllPass;
+    std::vector<ChannelState> states;
     double sampleRate = 44100.0;
 };
 } // namespace parv

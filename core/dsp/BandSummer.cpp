@@ -1,5 +1,7 @@
 #include "core/dsp/BandSummer.h"
 
+#include "core/dsp/Float4.h"
+
 namespace parv
 {
 BandSummer::BandSummer()
@@ -34,21 +36,56 @@ void BandSummer::process (juce::AudioBuffer<float>& output, BufferPool& pool, in
 
     const int numChannels = juce::jmin (output.getNumChannels(), pool.getView (0).getNumChannels());
     float* const* out = output.getArrayOfWritePointers();
+    const float* const* low = pool.getView (0).getArrayOfReadPointers();
+    const float* const* mid = pool.getView (1).getArrayOfReadPointers();
+    const float* const* high = pool.getView (2).getArrayOfReadPointers();
 
-    for (int c = 0; c < output.getNumChannels(); ++c)
+    for (int c = numChannels; c < output.getNumChannels(); ++c)
         juce::FloatVectorOperations::clear (out[c], numSamples);
 
-    for (int b = 0; b < bandCount; ++b)
-    {
-        auto& gain = bandGains[(size_t) b];
-        const float* const* band = pool.getView (b).getArrayOfReadPointers();
+    // Per sample the bands are added in order to a cleared output, 0 + g0 b0 + g1 b1 + g2 b2;
+    // one pass does that for all three. Ramping gains take their values a chunk at a time.
+    constexpr int chunk = 64;
+    float gains[bandCount][chunk];
 
-        for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int length = juce::jmin (chunk, numSamples - start);
+        bool steady = true;
+
+        for (int b = 0; b < bandCount; ++b)
+            steady = steady && bandGains[(size_t) b].isSteady();
+
+        if (steady)
         {
-            const float g = gain.getNextValue();
+            const auto g0 = Float4::broadcast (bandGains[0].getTargetValue());
+            const auto g1 = Float4::broadcast (bandGains[1].getTargetValue());
+            const auto g2 = Float4::broadcast (bandGains[2].getTargetValue());
+            const auto zero = Float4::broadcast (0.0f);
+
+            for (auto& gain : bandGains)
+                gain.skip (numSamples - start);
 
             for (int c = 0; c < numChannels; ++c)
-                out[c][i] += g * band[c][i];
+            {
+                transformInFours (
+                    out[c] + start, numSamples - start, [&] (Float4 l, Float4 m, Float4 h)
+                    { return ((zero + g0 * l) + g1 * m) + g2 * h; },
+                    low[c] + start, mid[c] + start, high[c] + start);
+            }
+
+            return;
+        }
+
+        for (int b = 0; b < bandCount; ++b)
+            bandGains[(size_t) b].fillNextValues (gains[b], length);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            transformInFours (
+                out[c] + start, length, [] (Float4 l, Float4 m, Float4 h, Float4 g0, Float4 g1, Float4 g2)
+                { return ((Float4::broadcast (0.0f) + g0 * l) + g1 * m) + g2 * h; },
+                low[c] + start, mid[c] + start, high[c] + start, gains[0], gains[1], gains[2]);
         }
     }
 }

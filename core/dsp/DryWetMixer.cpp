@@ -20,7 +20,29 @@ void DryWetMixer::process (juce::AudioBuffer<float>& output,
     const float* const* dryChannels = dry.getArrayOfReadPointers();
     const float* const* wetChannels = wet.getArrayOfReadPointers();
 
-    for (int i = 0; i < context.numSamples; ++i)
+    const int n = context.numSamples;
+
+    if (wetShare.isSteady())
+    {
+        // One share for the whole block: the same blend per sample, channel by channel.
+        const float m = wetShare.getTargetValue();
+        const float dryShare = 1.0f - m;
+        wetShare.skip (n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* o = out[c];
+            const float* d = dryChannels[c];
+            const float* w = wetChannels[c];
+
+            for (int i = 0; i < n; ++i)
+                o[i] = dryShare * d[i] + m * w[i];
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const float m = wetShare.getNextValue();
 

@@ -15,9 +15,27 @@ void GainStage::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
     jassert (context.numSamples <= buffer.getNumSamples());
 
     const int numChannels = buffer.getNumChannels();
+    const int n = context.numSamples;
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int i = 0; i < context.numSamples; ++i)
+    if (gain.isSteady())
+    {
+        // One gain for the whole block: a plain multiply the compiler vectorises.
+        const float g = gain.getTargetValue();
+        gain.skip (n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* x = channels[c];
+
+            for (int i = 0; i < n; ++i)
+                x[i] *= g;
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const float g = gain.getNextValue();
 

@@ -1,5 +1,7 @@
 #include "core/dsp/LatencyDelayLine.h"
 
+#include <algorithm>
+
 namespace parv
 {
 LatencyDelayLine::LatencyDelayLine (int maximumDelayIn)
@@ -54,23 +56,43 @@ void LatencyDelayLine::process (juce::AudioBuffer<float>& buffer, const BlockCon
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* slots = ring.getArrayOfWritePointers();
 
-    for (int i = 0; i < context.numSamples; ++i)
+    // Sample by sample, each slot is written, read delay samples later and zeroed. Over a
+    // stretch shorter than the ring that is: write the stretch into the ring, then read it
+    // back delay slots earlier and zero what was read. Reads never come before their writes
+    // (delay >= 0), and no slot is both read and rewritten within one stretch.
+    const int stretchLength = juce::jmax (1, juce::jmin (4096, ringLength - maximumDelay));
+
+    for (int start = 0; start < context.numSamples; start += stretchLength)
     {
-        int readIndex = writeIndex - delay;
-
-        if (readIndex < 0)
-            readIndex += ringLength;
-
-        readIndex &= mask;
+        const int length = juce::jmin (stretchLength, context.numSamples - start);
+        const int readIndex = (writeIndex - delay + ringLength) & mask;
 
         for (int c = 0; c < numChannels; ++c)
         {
-            slots[c][writeIndex] = io[c][i];
-            io[c][i] = slots[c][readIndex];
-            slots[c][readIndex] = 0.0f;
+            float* x = io[c] + start;
+            float* ringChannel = slots[c];
+
+            const auto forEachRun = [mask, length, ringChannel] (int first, auto&& run)
+            {
+                // The stretch as at most two runs of consecutive slots.
+                const int firstRun = juce::jmin (length, mask + 1 - first);
+                run (ringChannel + first, 0, firstRun);
+
+                if (firstRun < length)
+                    run (ringChannel, firstRun, length - firstRun);
+            };
+
+            forEachRun (writeIndex, [x] (float* ringRun, int offset, int count)
+                        { std::copy (x + offset, x + offset + count, ringRun); });
+
+            forEachRun (readIndex, [x] (float* ringRun, int offset, int count)
+                        {
+                            std::copy (ringRun, ringRun + count, x + offset);
+                            std::fill (ringRun, ringRun + count, 0.0f);
+                        });
         }
 
-        writeIndex = (writeIndex + 1) & mask;
+        writeIndex = (writeIndex + length) & mask;
     }
 }
 } // namespace parv

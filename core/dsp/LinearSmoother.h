@@ -37,6 +37,36 @@ public:
         return current;
     }
 
+    /** True when every getNextValue until the next setter call returns the target: blocks
+        then take one value for the whole block. */
+    bool isSteady() const { return countdown == 0; }
+
+    /** Advances numSamples samples, ending exactly where that many getNextValue calls end. */
+    void skip (int numSamples)
+    {
+        if (numSamples <= 0)
+            return;
+
+        // The ramp's steps are added one by one, as getNextValue adds them, so the value
+        // lands on the same float.
+        const int ramped = numSamples < countdown ? numSamples : countdown;
+
+        for (int i = 0; i < ramped; ++i)
+            current += step;
+
+        countdown -= ramped;
+
+        if (numSamples > ramped)
+            current = target;
+    }
+
+    /** Writes the values of the next numSamples getNextValue calls to destination. */
+    void fillNextValues (float* destination, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = getNextValue();
+    }
+
     float getCurrentValue() const { return current; }
     float getTargetValue() const { return target; }
     bool isSmoothing() const { return countdown > 0; }

@@ -1,6 +1,7 @@
 #include "core/dsp/Saturator.h"
 
 #include "core/dsp/Decibels.h"
+#include "core/dsp/Float4.h"
 
 #include <cmath>
 
@@ -126,10 +127,41 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
     jassert (context.numSamples <= buffer.getNumSamples());
 
     const int numChannels = buffer.getNumChannels();
+    const int n = context.numSamples;
     float* const* channels = buffer.getArrayOfWritePointers();
     const float makeup = decibelsToGain (-compensation * compensationScale);
 
-    for (int i = 0; i < context.numSamples; ++i)
+    if (curve == 0 && drive.isSteady() && output.isSteady() && mix.isSteady())
+    {
+        // The settings hold for the whole block: one value each, and curve 0 four samples at
+        // a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0, exp (l) - 1 below.
+        const auto d = Float4::broadcast (drive.getTargetValue());
+        const auto dry = Float4::broadcast (1.0f - mix.getTargetValue());
+        const auto g = Float4::broadcast (mix.getTargetValue());
+        const auto gain = Float4::broadcast (makeup * output.getTargetValue());
+        const auto zero = Float4::broadcast (0.0f);
+        const auto one = Float4::broadcast (1.0f);
+        drive.skip (n);
+        output.skip (n);
+        mix.skip (n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            transformInFours (
+                channels[c], n, [&] (Float4 x)
+                {
+                    const auto l = d * x;
+                    const auto e = Float4::exp (Float4::selectGreater (l, zero, zero - l, l));
+                    const auto y = Float4::selectGreater (l, zero, one - e, e - one);
+                    return dry * x + g * (y * gain);
+                },
+                channels[c]);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const float d = drive.getNextValue();
         const float e = output.getNextValue();

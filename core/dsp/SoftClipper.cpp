@@ -1,6 +1,7 @@
 #include "core/dsp/SoftClipper.h"
 
 #include "core/dsp/Decibels.h"
+#include "core/dsp/Float4.h"
 
 namespace parv
 {
@@ -43,9 +44,38 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, const BlockContext&
     jassert (context.numSamples <= buffer.getNumSamples());
 
     const int numChannels = buffer.getNumChannels();
+    const int n = context.numSamples;
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int i = 0; i < context.numSamples; ++i)
+    if (wet.isSteady() && wet.getTargetValue() == 1.0f)
+    {
+        // Wholly wet: w y + x (1 - w) in double precision is y + x 0, exactly, in single.
+        wet.skip (n);
+        const auto t = Float4::broadcast (threshold), c = Float4::broadcast (ceiling);
+        const auto end = Float4::broadcast (kneeEnd), curvature = Float4::broadcast (k);
+        const auto nt = Float4::broadcast (negativeThreshold), nc = Float4::broadcast (negativeCeiling);
+        const auto nEnd = Float4::broadcast (negativeKneeEnd), nCurvature = Float4::broadcast (negativeK);
+        const auto zero = Float4::broadcast (0.0f);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            transformInFours (
+                channels[ch], n, [&] (Float4 x)
+                {
+                    const auto over = x - t;
+                    const auto knee = Float4::selectGreater (x, end, c, x - curvature * (over * over));
+                    const auto y = Float4::selectGreater (x, t, knee, x);
+                    const auto under = y - nt;
+                    const auto negativeKnee = Float4::selectGreater (nEnd, y, nc, y - nCurvature * (under * under));
+                    return Float4::selectGreater (nt, y, negativeKnee, y) + x * zero;
+                },
+                channels[ch]);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const float w = wet.getNextValue();
 

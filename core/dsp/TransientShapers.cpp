@@ -1,6 +1,6 @@
 #include "core/dsp/TransientShapers.h"
 
-#include "core/dsp/Decibels.h"
+#include "core/dsp/Float4.h"
 #include "core/dsp/StereoLink.h"
 
 #include <cmath>
@@ -32,41 +32,316 @@ void EnvelopeDifferenceShaper::reset()
     wet.reset();
 }
 
-void EnvelopeDifferenceShaper::shape (juce::AudioBuffer<float>& buffer,
-                                      const juce::AudioBuffer<float>& detector,
-                                      int numSamples,
-                                      Difference difference)
+namespace
 {
-    jassert (buffer.getNumChannels() <= fastEnvelope.getNumChannels() && buffer.getNumChannels() <= detector.getNumChannels());
-    jassert (numSamples <= fastEnvelope.getNumSamples() && numSamples <= buffer.getNumSamples() && numSamples <= detector.getNumSamples());
+// A level of 1e-5 is -100 dB: the floor below which every level reads as -100 dB.
+constexpr float levelFloor = 1.0e-5f;
+// 20 log10 (x) = d is x = exp (d ln 10 / 20).
+constexpr float decibelsToExponent = 0.115129254649702284f;
 
-    const int c = juce::jmin (buffer.getNumChannels(), detector.getNumChannels(), fastEnvelope.getNumChannels());
-    const int n = juce::jmin (numSamples, fastEnvelope.getNumSamples());
+/** The ratio of the levels, clamped: with both levels raised to their floor it is 10 to the
+    power of their difference in dB over 20, and a difference of -100 dB or less (a ratio of
+    1e-5 or less) counts as a ratio of 0. The ratio is clamped to 0 ... upper; a NaN ratio,
+    of two infinite levels, counts as 0. */
+inline Float4 clampedRatio (Float4 numerator, Float4 denominator, Float4 upper)
+{
+    const auto floor = Float4::broadcast (levelFloor);
+    const auto quotient = greaterOf (numerator, floor) / greaterOf (denominator, floor);
+    return lesserOf (Float4::selectGreater (quotient, floor, quotient, Float4::broadcast (0.0f)), upper);
+}
+
+/** The gain of amount x ratio in dB, with silence at -100 dB. */
+inline Float4 shaperGain (Float4 numerator, Float4 denominator, Float4 upper, Float4 amount)
+{
+    const auto decibels = clampedRatio (numerator, denominator, upper) * amount;
+    const auto gain = Float4::exp (decibels * Float4::broadcast (decibelsToExponent));
+    return Float4::selectGreater (decibels, Float4::broadcast (-100.0f), gain, Float4::broadcast (0.0f));
+}
+
+/** Two gains in series, as one: 10^(a/20) 10^(b/20) = exp ((a + b) ln 10 / 20), silent when
+    either is at -100 dB or below. */
+inline Float4 seriesGain (Float4 firstDecibels, Float4 secondDecibels)
+{
+    const auto floor = Float4::broadcast (-100.0f), zero = Float4::broadcast (0.0f);
+    const auto gain = Float4::exp ((firstDecibels + secondDecibels) * Float4::broadcast (decibelsToExponent));
+    return Float4::selectGreater (secondDecibels, floor, Float4::selectGreater (firstDecibels, floor, gain, zero), zero);
+}
+} // namespace
+
+void EnvelopeDifferenceShaper::setFollowerTimes (float fastAttack, float fastRelease, float slowAttack, float slowRelease)
+{
+    followerTimes[0] = fastAttack;
+    followerTimes[1] = fastRelease;
+    followerTimes[2] = slowAttack;
+    followerTimes[3] = slowRelease;
+}
+
+void EnvelopeDifferenceShaper::applyFollowerTimes()
+{
+    fastFollower.setParameter (EnvelopeFollower::Id::attack, followerTimes[0]);
+    fastFollower.setParameter (EnvelopeFollower::Id::release, followerTimes[1]);
+    slowFollower.setParameter (EnvelopeFollower::Id::attack, followerTimes[2]);
+    slowFollower.setParameter (EnvelopeFollower::Id::release, followerTimes[3]);
+}
+
+void EnvelopeDifferenceShaper::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context)
+{
+    jassert (buffer.getNumChannels() <= detector.getNumChannels());
+    jassert (context.numSamples <= buffer.getNumSamples() && context.numSamples <= detector.getNumSamples());
+
+    // Only the buffer's channels are followed: a channel that is not in this block keeps its level.
+    const int numChannels = juce::jmin (buffer.getNumChannels(), detector.getNumChannels());
+    followLevels (detector.getArrayOfReadPointers(), numChannels, juce::jmin (context.numSamples, detector.getNumSamples()));
+    applyGains (buffer, context.numSamples);
+}
+
+void EnvelopeDifferenceShaper::followLevels (const juce::AudioBuffer<float>& detector, int numSamples)
+{
+    jassert (numSamples <= detector.getNumSamples());
+    followLevels (detector.getArrayOfReadPointers(), detector.getNumChannels(), juce::jmin (numSamples, detector.getNumSamples()));
+}
+
+void EnvelopeDifferenceShaper::followLevels (const float* const* detector, int numChannels, int numSamples)
+{
+    jassert (numSamples <= fastEnvelope.getNumSamples() && numChannels <= fastEnvelope.getNumChannels());
+
+    applyFollowerTimes();
+    followedChannels = juce::jmin (numChannels, fastEnvelope.getNumChannels());
+    followedSamples = juce::jmax (0, juce::jmin (numSamples, fastEnvelope.getNumSamples()));
+
+    if (followedChannels <= 0 || followedSamples <= 0)
+        return;
+
+    const int c = followedChannels, n = followedSamples;
+    float* const* fast = fastEnvelope.getArrayOfWritePointers();
+    const float* const* levelSource = detector;
+
+    if (stereoLink && c == 2)
+    {
+        for (int j = 0; j < c; ++j)
+            juce::FloatVectorOperations::copy (fast[j], detector[j], n);
+
+        juce::AudioBuffer<float> linked (fast, c, n);
+        linkChannels (linked, n);
+        levelSource = fastEnvelope.getArrayOfReadPointers();
+    }
+
+    const std::array<EnvelopeFollower::Tap, 2> taps { { { &fastFollower, fast }, { &slowFollower, slowEnvelope.getArrayOfWritePointers() } } };
+    EnvelopeFollower::processTogether (taps, levelSource, c, n);
+}
+
+void EnvelopeDifferenceShaper::followLevels (EnvelopeDifferenceShaper& first,
+                                             EnvelopeDifferenceShaper& second,
+                                             const juce::AudioBuffer<float>& detector,
+                                             int numSamples)
+{
+    const bool linking = (first.stereoLink || second.stereoLink) && detector.getNumChannels() >= 2;
+
+    if (linking || first.fastEnvelope.getNumChannels() != second.fastEnvelope.getNumChannels()
+        || first.fastEnvelope.getNumSamples() != second.fastEnvelope.getNumSamples())
+    {
+        first.followLevels (detector, numSamples);
+        second.followLevels (detector, numSamples);
+        return;
+    }
+
+    jassert (numSamples <= first.fastEnvelope.getNumSamples() && numSamples <= detector.getNumSamples());
+
+    for (auto* shaper : { &first, &second })
+    {
+        shaper->applyFollowerTimes();
+        shaper->followedChannels = juce::jmin (detector.getNumChannels(), shaper->fastEnvelope.getNumChannels());
+        shaper->followedSamples = juce::jmax (0, juce::jmin (numSamples, shaper->fastEnvelope.getNumSamples(), detector.getNumSamples()));
+    }
+
+    if (first.followedChannels <= 0 || first.followedSamples <= 0)
+        return;
+
+    const std::array<EnvelopeFollower::Tap, 4> taps { { { &first.fastFollower, first.fastEnvelope.getArrayOfWritePointers() },
+                                                        { &first.slowFollower, first.slowEnvelope.getArrayOfWritePointers() },
+                                                        { &second.fastFollower, second.fastEnvelope.getArrayOfWritePointers() },
+                                                        { &second.slowFollower, second.slowEnvelope.getArrayOfWritePointers() } } };
+    EnvelopeFollower::processTogether (taps, detector.getArrayOfReadPointers(), first.followedChannels, first.followedSamples);
+}
+
+void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
+                                                EnvelopeDifferenceShaper& second,
+                                                juce::AudioBuffer<float>& buffer,
+                                                int numSamples)
+{
+    const int c = juce::jmin (buffer.getNumChannels(), first.fastEnvelope.getNumChannels(), second.fastEnvelope.getNumChannels());
+    const int n = juce::jmin (numSamples, buffer.getNumSamples());
+    const bool linking = (first.stereoLink || second.stereoLink) && c == 2;
+    const bool whollyWet = first.wet.isSteady() && first.wet.getTargetValue() == 1.0f
+                           && second.wet.isSteady() && second.wet.getTargetValue() == 1.0f;
+    const bool followersReady = first.fastFollower.channelsPrepared (c) == c && first.slowFollower.channelsPrepared (c) == c
+                                && second.fastFollower.channelsPrepared (c) == c && second.slowFollower.channelsPrepared (c) == c;
+
+    if (linking || ! whollyWet || ! followersReady || c < 1 || c > 2 || buffer.getNumChannels() != c)
+    {
+        followLevels (first, second, buffer, numSamples);
+        first.applyGains (buffer, numSamples);
+        second.applyGains (buffer, numSamples);
+        return;
+    }
+
+    if (n <= 0)
+        return;
+
+    first.applyFollowerTimes();
+    second.applyFollowerTimes();
+    first.wet.skip (n);
+    second.wet.skip (n);
+    first.followedSamples = 0;
+    second.followedSamples = 0;
+
+    const bool stereo = c == 2;
+    float* x0 = buffer.getWritePointer (0);
+    float* x1 = stereo ? buffer.getWritePointer (1) : x0;
+
+    EnvelopeFollower::PairLanes firstLevels (first.fastFollower, first.slowFollower, stereo);
+    EnvelopeFollower::PairLanes secondLevels (second.fastFollower, second.slowFollower, stereo);
+
+    const auto zero = Float4::broadcast (0.0f);
+    const auto firstUpper = Float4::broadcast (10.0f * std::abs (first.amount)), firstAmount = Float4::broadcast (first.amount);
+    const auto secondUpper = Float4::broadcast (10.0f * std::abs (second.amount)), secondAmount = Float4::broadcast (second.amount);
+    const bool firstFastOverSlow = first.difference == Difference::fastMinusSlow;
+    const bool secondFastOverSlow = second.difference == Difference::fastMinusSlow;
+
+    // Env: the transposed follower outputs, (fast channel 0, fast channel 1, slow channel 0,
+    // slow channel 1) over four samples; x the channel's four samples before either shaper.
+    // Wholly wet, each shaper's m (g x) + x (1 - m) is g x + x 0; in series the two gains
+    // are taken together as one.
+    const auto shapeBoth = [&] (const Float4 (&firstEnv)[4], const Float4 (&secondEnv)[4], int channel, Float4 x)
+    {
+        const auto& f1 = firstEnv[channel];
+        const auto& s1 = firstEnv[2 + channel];
+        const auto& f2 = secondEnv[channel];
+        const auto& s2 = secondEnv[2 + channel];
+        const auto r1 = firstFastOverSlow ? clampedRatio (f1, s1, firstUpper) : clampedRatio (s1, f1, firstUpper);
+        const auto r2 = secondFastOverSlow ? clampedRatio (f2, s2, secondUpper) : clampedRatio (s2, f2, secondUpper);
+        return seriesGain (r1 * firstAmount, r2 * secondAmount) * x + x * zero;
+    };
+
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        // Every input is read before this group is written, so the followers see the
+        // unshaped signal.
+        Float4 inputs[4], firstEnv[4], secondEnv[4];
+        EnvelopeFollower::spreadForPairLanes (x0, x1, i, inputs);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            firstEnv[k] = firstLevels.step (inputs[k]);
+            secondEnv[k] = secondLevels.step (inputs[k]);
+        }
+
+        transpose (firstEnv[0], firstEnv[1], firstEnv[2], firstEnv[3]);
+        transpose (secondEnv[0], secondEnv[1], secondEnv[2], secondEnv[3]);
+
+        const auto in0 = Float4::load (x0 + i);
+        const auto in1 = Float4::load (x1 + i);
+        shapeBoth (firstEnv, secondEnv, 0, in0).store (x0 + i);
+
+        if (stereo)
+            shapeBoth (firstEnv, secondEnv, 1, in1).store (x1 + i);
+    }
+
+    if (i < n)
+    {
+        // The last, partial group: the same steps sample by sample, the gains on copies padded
+        // with zeros, so these samples take the arithmetic they would take anywhere else.
+        const int rest = n - i;
+        float padded[2][4] = { { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f } };
+
+        for (int k = 0; k < rest; ++k)
+        {
+            padded[0][k] = x0[i + k];
+            padded[1][k] = x1[i + k];
+        }
+
+        Float4 inputs[4], firstEnv[4], secondEnv[4];
+        EnvelopeFollower::spreadForPairLanes (padded[0], padded[1], 0, inputs);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            // Past the end nothing is followed; those lanes are dropped.
+            firstEnv[k] = k < rest ? firstLevels.step (inputs[k]) : zero;
+            secondEnv[k] = k < rest ? secondLevels.step (inputs[k]) : zero;
+        }
+
+        transpose (firstEnv[0], firstEnv[1], firstEnv[2], firstEnv[3]);
+        transpose (secondEnv[0], secondEnv[1], secondEnv[2], secondEnv[3]);
+
+        float result[2][4];
+        shapeBoth (firstEnv, secondEnv, 0, Float4::load (padded[0])).store (result[0]);
+        shapeBoth (firstEnv, secondEnv, 1, Float4::load (padded[1])).store (result[1]);
+
+        for (int k = 0; k < rest; ++k)
+        {
+            x0[i + k] = result[0][k];
+
+            if (stereo)
+                x1[i + k] = result[1][k];
+        }
+    }
+
+    firstLevels.commit();
+    secondLevels.commit();
+}
+
+void EnvelopeDifferenceShaper::applyGains (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    jassert (buffer.getNumChannels() <= followedChannels || followedSamples == 0);
+    jassert (numSamples <= followedSamples && numSamples <= buffer.getNumSamples());
+
+    const int c = juce::jmin (buffer.getNumChannels(), followedChannels);
+    const int n = juce::jmin (numSamples, followedSamples, buffer.getNumSamples());
 
     if (c <= 0 || n <= 0)
         return;
 
-    // Views of the first c channels, so that the followers never advance a channel that is
-    // not in this block. They refer to the envelope buffers' memory and allocate nothing.
-    juce::AudioBuffer<float> fast (fastEnvelope.getArrayOfWritePointers(), c, n);
-    juce::AudioBuffer<float> slow (slowEnvelope.getArrayOfWritePointers(), c, n);
-
-    for (int j = 0; j < c; ++j)
-        fast.copyFrom (j, 0, detector, j, 0, n);
-
-    if (stereoLink && c == 2)
-        linkChannels (fast, n);
-
-    for (int j = 0; j < c; ++j)
-        slow.copyFrom (j, 0, fast, j, 0, n);
-
-    fastFollower.process (fast, n);
-    slowFollower.process (slow, n);
-
-    const float upperRatio = 10.0f * std::abs (amount);
+    float* const* fast = fastEnvelope.getArrayOfWritePointers();
+    float* const* slow = slowEnvelope.getArrayOfWritePointers();
+    const auto upper = Float4::broadcast (10.0f * std::abs (amount));
+    const auto gainAmount = Float4::broadcast (amount);
+    const bool fastOverSlow = difference == Difference::fastMinusSlow;
     float* const* samples = buffer.getArrayOfWritePointers();
-    const float* const* fastLevels = fast.getArrayOfReadPointers();
-    const float* const* slowLevels = slow.getArrayOfReadPointers();
+
+    if (wet.isSteady() && wet.getTargetValue() == 1.0f)
+    {
+        // Wholly wet: m (g x) + x (1 - m) in double precision is g x + x 0, exactly, in single.
+        wet.skip (n);
+        const auto zero = Float4::broadcast (0.0f);
+
+        for (int j = 0; j < c; ++j)
+        {
+            const float* numerator = fastOverSlow ? fast[j] : slow[j];
+            const float* denominator = fastOverSlow ? slow[j] : fast[j];
+
+            transformInFours (
+                samples[j], n, [&] (Float4 num, Float4 den, Float4 x)
+                { return shaperGain (num, den, upper, gainAmount) * x + x * zero; },
+                numerator, denominator, samples[j]);
+        }
+
+        followedSamples = 0;
+        return;
+    }
+
+    // Otherwise the gains go into the fast envelope (read by then) and are blended sample by
+    // sample with the running wet share, in double precision.
+    for (int j = 0; j < c; ++j)
+    {
+        const float* numerator = fastOverSlow ? fast[j] : slow[j];
+        const float* denominator = fastOverSlow ? slow[j] : fast[j];
+
+        transformInFours (
+            fast[j], n, [&] (Float4 num, Float4 den) { return shaperGain (num, den, upper, gainAmount); },
+            numerator, denominator);
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -75,28 +350,31 @@ void EnvelopeDifferenceShaper::shape (juce::AudioBuffer<float>& buffer,
         for (int j = 0; j < c; ++j)
         {
             const float x = samples[j][i];
-            const float f = levelToDecibels (fastLevels[j][i]);
-            const float s = levelToDecibels (slowLevels[j][i]);
-            const float d = difference == Difference::fastMinusSlow ? f - s : s - f;
-
-            float ratio = d > -100.0f ? std::pow (10.0f, d / 20.0f) : 0.0f;
-            ratio = ratio < 0.0f ? 0.0f : (ratio > upperRatio ? upperRatio : ratio);
-
-            const float gainDecibels = ratio * amount;
-            const float g = gainDecibels > -100.0f ? std::pow (10.0f, gainDecibels / 20.0f) : 0.0f;
-
-            const float shaped = m * (g * x);
+            const float shaped = m * (fast[j][i] * x);
             samples[j][i] = (float) ((double) shaped + (double) x * (1.0 - (double) m));
         }
     }
+
+    followedSamples = 0;
 }
 
 //==============================================================================
+AttackShaper::AttackShaper()
+    : EnvelopeDifferenceShaper (Difference::fastMinusSlow)
+{
+    updateFollowerTimes();
+}
+
+void AttackShaper::updateFollowerTimes()
+{
+    setFollowerTimes (fastAttackMs, time, time, time);
+}
+
 void AttackShaper::setParameter (int id, float value)
 {
     switch (id)
     {
-        case Id::time:       time = value; break;
+        case Id::time:       time = value; updateFollowerTimes(); break;
         case Id::amount:     amount = value; break;
         case Id::stereoLink: stereoLink = value != 0.0f; break;
         case Id::wet:        wet.setTargetValue (value); break;
@@ -104,38 +382,29 @@ void AttackShaper::setParameter (int id, float value)
     }
 }
 
-void AttackShaper::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context)
+//==============================================================================
+SustainShaper::SustainShaper()
+    : EnvelopeDifferenceShaper (Difference::slowMinusFast)
 {
-    fastFollower.setParameter (EnvelopeFollower::Id::attack, fastAttackMs);
-    fastFollower.setParameter (EnvelopeFollower::Id::release, time);
-    slowFollower.setParameter (EnvelopeFollower::Id::attack, time);
-    slowFollower.setParameter (EnvelopeFollower::Id::release, time);
-
-    shape (buffer, detector, context.numSamples, Difference::fastMinusSlow);
+    updateFollowerTimes();
 }
 
-//==============================================================================
+void SustainShaper::updateFollowerTimes()
+{
+    setFollowerTimes (attack, release * releaseRatio, attack, release);
+}
+
 void SustainShaper::setParameter (int id, float value)
 {
     switch (id)
     {
-        case Id::release:      release = value; break;
-        case Id::attack:       attack = value; break;
-        case Id::releaseRatio: releaseRatio = value; break;
+        case Id::release:      release = value; updateFollowerTimes(); break;
+        case Id::attack:       attack = value; updateFollowerTimes(); break;
+        case Id::releaseRatio: releaseRatio = value; updateFollowerTimes(); break;
         case Id::amount:       amount = value; break;
         case Id::stereoLink:   stereoLink = value != 0.0f; break;
         case Id::wet:          wet.setTargetValue (value); break;
         default:               break;
     }
-}
-
-void SustainShaper::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context)
-{
-    fastFollower.setParameter (EnvelopeFollower::Id::attack, attack);
-    fastFollower.setParameter (EnvelopeFollower::Id::release, release * releaseRatio);
-    slowFollower.setParameter (EnvelopeFollower::Id::attack, attack);
-    slowFollower.setParameter (EnvelopeFollower::Id::release, release);
-
-    shape (buffer, detector, context.numSamples, Difference::slowMinusFast);
 }
 } // namespace parv

@@ -7,6 +7,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 namespace parv
 {
 /** What both transient shapers share: two envelope followers of different speeds run on a
@@ -23,18 +25,49 @@ public:
     /** Clears the followers' levels; the next wet share applies at once. */
     void reset();
 
-protected:
-    EnvelopeDifferenceShaper() = default;
+    /** Shapes the context's numSamples samples of buffer in place, detecting on detector,
+        which may be buffer itself and needs at least as many channels: followLevels on the
+        detector, then applyGains on the buffer. */
+    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context);
 
+    /** Runs the followers over numSamples samples of the detector into the envelopes. */
+    void followLevels (const juce::AudioBuffer<float>& detector, int numSamples);
+
+    /** followLevels of two shapers on the same detector in one pass over it, which lets
+        their followers overlap; the same as each one's own followLevels. */
+    static void followLevels (EnvelopeDifferenceShaper& first,
+                              EnvelopeDifferenceShaper& second,
+                              const juce::AudioBuffer<float>& detector,
+                              int numSamples);
+
+    /** The module's order in one pass over the buffer: first shapes it detecting on itself,
+        then second shapes the result detecting on the buffer as it was before first, as
+        followLevels (first, second, buffer, numSamples), first.applyGains and
+        second.applyGains do. Wholly wet shapers without a stereo link do it four samples at
+        a time, both shapers' followers and gains together and the two gains as one
+        exponential of their summed decibels, which differs from the two steps by a float
+        rounding; otherwise it takes those three steps. */
+    static void processInSeries (EnvelopeDifferenceShaper& first,
+                                 EnvelopeDifferenceShaper& second,
+                                 juce::AudioBuffer<float>& buffer,
+                                 int numSamples);
+
+    /** Applies the gains of the envelopes that followLevels left to the first numSamples
+        samples of buffer's channels, in place, and uses the envelopes up: every applyGains
+        needs a followLevels before it. */
+    void applyGains (juce::AudioBuffer<float>& buffer, int numSamples);
+
+protected:
     enum class Difference
     {
         fastMinusSlow,
         slowMinusFast
     };
 
-    /** Shapes numSamples samples of the buffer's channels in place; the detector, which may
-        be the buffer itself, needs at least as many channels. */
-    void shape (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, int numSamples, Difference difference);
+    explicit EnvelopeDifferenceShaper (Difference differenceUsed) : difference (differenceUsed) {}
+
+    /** Milliseconds that the followers take at the start of every pass. */
+    void setFollowerTimes (float fastAttack, float fastRelease, float slowAttack, float slowRelease);
 
     float amount = 0.0f;
     bool stereoLink = false;
@@ -43,8 +76,15 @@ protected:
     LinearSmoother wet;
 
 private:
+    void applyFollowerTimes();
+    void followLevels (const float* const* detector, int numChannels, int numSamples);
+
+    const Difference difference;
+    float followerTimes[4] {};
     juce::AudioBuffer<float> fastEnvelope;
     juce::AudioBuffer<float> slowEnvelope;
+    int followedChannels = 0;
+    int followedSamples = 0;
 };
 
 //==============================================================================
@@ -67,13 +107,14 @@ public:
 
     static constexpr float fastAttackMs = 2.0f;
 
+    AttackShaper();
+
     /** Other ids are ignored. */
     void setParameter (int id, float value);
 
-    /** Shapes the context's numSamples samples of buffer in place, detecting on detector. */
-    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context);
-
 private:
+    void updateFollowerTimes();
+
     float time = 50.0f;
 };
 
@@ -98,13 +139,14 @@ public:
         };
     };
 
+    SustainShaper();
+
     /** Other ids are ignored. */
     void setParameter (int id, float value);
 
-    /** Shapes the context's numSamples samples of buffer in place, detecting on detector. */
-    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& detector, const BlockContext& context);
-
 private:
+    void updateFollowerTimes();
+
     float attack = 2.0f;
     float release = 1250.0f;
     float releaseRatio = 50.0f;

@@ -53,9 +53,6 @@ void KestrumFreeModule::prepare (AudioSpec& spec)
     spec.sampleRate *= oversamplingFactor;
     spec.maxBlockSize *= oversamplingFactor;
 
-    workBuffer.setSize (spec.numChannels, spec.maxBlockSize);
-    workBuffer.clear();
-
     splitter.prepare (spec);
     attackShaper.prepare (spec);
     sustainShaper.prepare (spec);
@@ -141,7 +138,7 @@ void KestrumFreeModule::processSlice (juce::AudioBuffer<float>& buffer, BlockCon
 {
     updateFromParameters();
 
-    const int numChannels = buffer.getNumChannels();
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const int n = context.numSamples;
 
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) n);
@@ -149,33 +146,25 @@ void KestrumFreeModule::processSlice (juce::AudioBuffer<float>& buffer, BlockCon
     const int bigN = n * oversamplingFactor;
     context.numSamples = bigN;
 
-    workBuffer.setSize (numChannels, bigN, false, false, true);
+    // The blocks work on the oversampler's own buffer and on the pool's views directly, each
+    // seen through a buffer of this block's channels, instead of on copies of them.
+    float* upsampledChannels[maxChannels] {};
     for (int ch = 0; ch < numChannels; ++ch)
-        workBuffer.copyFrom (ch, 0, upsampled.getChannelPointer ((size_t) ch), bigN);
+        upsampledChannels[ch] = upsampled.getChannelPointer ((size_t) ch);
+    juce::AudioBuffer<float> work (upsampledChannels, numChannels, bigN);
 
     auto& pool = context.pool;
-    splitter.process (pool, workBuffer, bigN);
+    splitter.process (pool, work, bigN);
 
-    auto& middle = pool.getView (1);
-    auto& detector = pool.getView (3);
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        workBuffer.copyFrom (ch, 0, middle, ch, 0, bigN);
-        detector.copyFrom (ch, 0, middle, ch, 0, bigN);
-    }
+    // The middle band is shaped where the splitter left it, so the summer reads it from there.
+    // Both shapers detect on the unshaped middle band, so both run in one pass over it, which
+    // also saves a copy of it for the second one.
+    juce::AudioBuffer<float> middle (pool.getView (1).getArrayOfWritePointers(), numChannels, bigN);
+    EnvelopeDifferenceShaper::processInSeries (attackShaper, sustainShaper, middle, bigN);
+    saturator.process (middle, context);
 
-    attackShaper.process (workBuffer, workBuffer, context);
-    sustainShaper.process (workBuffer, detector, context);
-    saturator.process (workBuffer, context);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        middle.copyFrom (ch, 0, workBuffer, ch, 0, bigN);
-
-    summer.process (workBuffer, pool, bigN);
-    clipper.process (workBuffer, context);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), workBuffer.getReadPointer (ch), bigN);
+    summer.process (work, pool, bigN);
+    clipper.process (work, context);
 
     oversampler.processSamplesDown (block);
     context.numSamples = n;

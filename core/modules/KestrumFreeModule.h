@@ -32,9 +32,11 @@ private:
     void updateFromParameters();
     void processSlice (juce::AudioBuffer<float>& buffer, BlockContext& context);
 
+    /** The oversampler's and the pool's channels. */
+    static constexpr int maxChannels = 2;
+
     const int oversamplingFactor = 4;
     juce::dsp::Oversampling<float> oversampler;
-    juce::AudioBuffer<float> workBuffer;
     BandSplitter splitter;
     AttackShaper attackShaper;
     SustainShaper sustainShaper;

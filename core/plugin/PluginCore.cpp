@@ -4,6 +4,8 @@
 #include "core/modules/ModuleBase.h"
 #include "core/params/ParameterFactory.h"
 
+#include <cmath>
+
 namespace parv
 {
 int getOversamplingStageCount (int factor)
@@ -139,7 +141,15 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
         const float mix = config.hasMix ? rawOf (IDs::GlobalMix) : 1.0f;
         const bool mixLock = config.hasMixLock && rawOf (IDs::GlobalMixLock) != 0.0f;
 
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*parameters));
+        auto tree = juce::ValueTree::fromXml (*parameters);
+
+        // A value that is not a number passes every range check of the framework and would reach
+        // the audio thread; such a parameter is taken as absent (its default), like a missing one.
+        for (auto child : tree)
+            if (std::isnan (static_cast<float> (child.getProperty ("value"))))
+                child.removeProperty ("value", nullptr);
+
+        valueTreeState.replaceState (tree);
 
         if (! fullRestore)
         {
@@ -219,14 +229,12 @@ void PluginCore::process (juce::AudioBuffer<float>& buffer, BlockContext& contex
     inputGain.setParameter (0, inputDb);
     inputGain.process (buffer, context);
 
+    // The buffer itself becomes the wet signal: the dry copy is already taken, and the mixer
+    // may write its output over its wet input.
     if (factor < 2)
     {
-        wetBuffer.setSize (numChannels, n, false, false, true);
-        for (int ch = 0; ch < numChannels; ++ch)
-            wetBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
-
         for (auto& module : modules)
-            module->process (wetBuffer, context);
+            module->process (buffer, context);
     }
     else
     {
@@ -246,17 +254,13 @@ void PluginCore::process (juce::AudioBuffer<float>& buffer, BlockContext& contex
 
         oversampling.processSamplesDown (block);
         context.numSamples = n;
-
-        wetBuffer.setSize (numChannels, n, false, false, true);
-        for (int ch = 0; ch < numChannels; ++ch)
-            wetBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
     }
 
     dryDelay.setDelay (getLatencySamples());
     dryDelay.process (dryBuffer, context);
 
     dryWetMixer.setParameter (0, mix * (1.0f - bypass));
-    dryWetMixer.process (buffer, dryBuffer, wetBuffer, context);
+    dryWetMixer.process (buffer, dryBuffer, buffer, context);
 
     outputGain.setParameter (0, outputDb);
     outputGain.process (buffer, context);
