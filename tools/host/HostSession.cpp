@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+// The interfaces only: the framework's hosting code compiled into this library defines their
+// ids. Steinberg's headers are not ours, and not written for our warnings.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant", "-Wnon-virtual-dtor",
+                                     "-Wold-style-cast", "-Wextra-semi", "-Wcast-align", "-Wsign-conversion")
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 namespace kestrum::host
 {
 namespace
@@ -39,6 +52,100 @@ juce::MemoryBlock withoutWrapperData (const juce::MemoryBlock& componentState)
 
     return { bytes, static_cast<size_t> (size - trailer) };
 }
+
+juce::String fromString128 (const Steinberg::Vst::String128 text)
+{
+    static_assert (sizeof (Steinberg::Vst::TChar) == sizeof (juce::CharPointer_UTF16::CharType));
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+/** The plug-in's shared library inside a VST3 bundle. */
+juce::File findModuleBinary (const juce::File& bundle)
+{
+    const auto found = bundle.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+    return found.isEmpty() ? juce::File() : found.getFirst();
+}
+
+/** A component and its edit controller, made from the module's factory, initialised without a
+    host context and connected to each other, as a validating host sets them up. */
+class ValidatorPair
+{
+public:
+    ~ValidatorPair()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+
+        if (controller != nullptr)
+            controller->terminate();
+
+        if (component != nullptr)
+            component->terminate();
+    }
+
+    bool make (Steinberg::IPluginFactory& factory, juce::String& error)
+    {
+        using namespace Steinberg;
+
+        for (int32 i = 0; i < factory.countClasses() && component == nullptr; ++i)
+        {
+            PClassInfo info {};
+
+            if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                Vst::IComponent* made = nullptr;
+
+                if (factory.createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&made)) == kResultOk)
+                    component = owned (made);
+            }
+        }
+
+        if (component == nullptr || component->initialize (nullptr) != kResultOk)
+        {
+            error = "the module's factory made no audio component";
+            return false;
+        }
+
+        TUID controllerId {};
+        Vst::IEditController* made = nullptr;
+
+        if (component->getControllerClassId (controllerId) != kResultOk
+            || factory.createInstance (controllerId, Vst::IEditController::iid, reinterpret_cast<void**> (&made)) != kResultOk)
+        {
+            error = "the module's factory made no edit controller";
+            return false;
+        }
+
+        controller = owned (made);
+
+        if (controller->initialize (nullptr) != kResultOk)
+        {
+            error = "the edit controller did not initialise";
+            return false;
+        }
+
+        componentPoint = FUnknownPtr<Vst::IConnectionPoint> (component);
+        controllerPoint = FUnknownPtr<Vst::IConnectionPoint> (controller);
+
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect (controllerPoint);
+            controllerPoint->connect (componentPoint);
+        }
+
+        return true;
+    }
+
+    Steinberg::Vst::IEditController& getController() { return *controller; }
+
+private:
+    Steinberg::IPtr<Steinberg::Vst::IComponent> component;
+    Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> componentPoint, controllerPoint;
+};
 
 void collectIdAttributes (const juce::XmlElement& element, std::map<juce::uint32, juce::String>& ids)
 {
@@ -326,6 +433,80 @@ bool HostSession::setParameterText (const juce::String& id, const juce::String& 
     }
 
     return false;
+}
+
+//==============================================================================================
+bool HostSession::readProgramLists (UnitPrograms& programs, juce::String& error) const
+{
+    using namespace Steinberg;
+    programs = {};
+
+    // The framework has the module loaded already; this only takes one more reference to it.
+    const auto binary = findModuleBinary (juce::File (description.fileOrIdentifier));
+    juce::DynamicLibrary library;
+
+    if (! binary.existsAsFile() || ! library.open (binary.getFullPathName()))
+    {
+        error = "cannot open the module's library in " + description.fileOrIdentifier;
+        return false;
+    }
+
+    using GetFactory = IPluginFactory* (PLUGIN_API*) ();
+    const auto getFactory = reinterpret_cast<GetFactory> (library.getFunction ("GetPluginFactory"));
+    IPtr<IPluginFactory> factory = getFactory != nullptr ? owned (getFactory()) : nullptr;
+
+    if (factory == nullptr)
+    {
+        error = "the module gives no plug-in factory";
+        return false;
+    }
+
+    {
+        ValidatorPair pair;
+
+        if (! pair.make (*factory, error))
+            return false;
+
+        FUnknownPtr<Vst::IUnitInfo> unitInfo (&pair.getController());
+
+        if (unitInfo == nullptr)
+        {
+            error = "the edit controller has no IUnitInfo";
+            return false;
+        }
+
+        for (int32 i = 0; i < unitInfo->getUnitCount(); ++i)
+        {
+            Vst::UnitInfo unit {};
+
+            if (unitInfo->getUnitInfo (i, unit) == kResultOk && unit.id == Vst::kRootUnitId)
+                programs.rootUnitProgramList = unit.programListId;
+        }
+
+        for (int32 i = 0; i < unitInfo->getProgramListCount(); ++i)
+        {
+            Vst::ProgramListInfo info {};
+
+            if (unitInfo->getProgramListInfo (i, info) != kResultOk)
+                continue;
+
+            ProgramList list;
+            list.id = info.id;
+            list.name = fromString128 (info.name);
+
+            for (int32 program = 0; program < info.programCount; ++program)
+            {
+                Vst::String128 name {};
+                list.programNames.add (unitInfo->getProgramName (info.id, program, name) == kResultOk ? fromString128 (name)
+                                                                                                     : "<refused>");
+            }
+
+            programs.lists.push_back (list);
+        }
+    }
+
+    factory = nullptr;
+    return true;
 }
 
 //==============================================================================================

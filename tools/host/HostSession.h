@@ -24,6 +24,23 @@ struct ParameterInfo
     juce::String valueText;
 };
 
+/** A program list as a VST3 host reads it through the plug-in's IUnitInfo. */
+struct ProgramList
+{
+    juce::int32 id = -1;
+    juce::String name;
+    /** As many entries as the list says it holds; a name the plug-in refused is "<refused>". */
+    juce::StringArray programNames;
+};
+
+/** What the plug-in's edit controller publishes of its programs through IUnitInfo. */
+struct UnitPrograms
+{
+    /** The program list of the root unit, or -1 (kNoProgramListId) when it has none. */
+    juce::int32 rootUnitProgramList = -1;
+    std::vector<ProgramList> lists;
+};
+
 /** A plug-in module loaded through the framework's VST3 hosting, with one instance of its
     plug-in: the layer that the command-line host, the demo and the host tests share, so that
     all of them drive the real plug-in boundary.
@@ -83,6 +100,14 @@ public:
     bool setParameterText (const juce::String& id, const juce::String& text);
     /** The VST3 parameter id under which the framework's wrapper publishes a plug-in id. */
     static juce::uint32 formatIdFor (const juce::String& pluginParameterId);
+
+    // Programs ---------------------------------------------------------------------------------
+    /** The program lists as Steinberg's validator reads them: from the IUnitInfo of an edit
+        controller made from the module's factory and connected to a component of its own.
+        The framework's hosting shows a VST3 plug-in's programs only when the plug-in has a
+        program-change parameter, which one with a single program has not. False, with the
+        reason in error, when the module's classes cannot be made. */
+    bool readProgramLists (UnitPrograms& programs, juce::String& error) const;
 
     // State ------------------------------------------------------------------------------------
     /** The host's blob, as a host built on the framework stores it in its project. */

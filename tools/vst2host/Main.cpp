@@ -28,14 +28,16 @@ Commands:
               parameter list (the default)
   check       runs the effect's lifecycle and reports each step; exits with 1 when one fails:
               entry point, effOpen, sample rate and block size, effMainsChanged,
-              processReplacing, effGetChunk/effSetChunk (round trip and hostile chunks),
-              programs, effClose
+              processReplacing (also in blocks longer than announced),
+              effGetChunk/effSetChunk (round trip and hostile chunks), programs, effClose
   render      runs a WAV file (or, without --in, a synthesised drum loop) through the effect
 
 Options:
   --plugin PATH       the VST2 module (default: $KESTRUM_VST2, else the one this build made)
   --rate HZ           sample rate (render: the input file's; otherwise 48000)
   --block N           block size (default 512)
+  --process-block N   render: send blocks of N samples while announcing --block; N larger
+                      than --block gives the over-long blocks that some hosts send
   --offline           answer the effect's process-level question with "offline"
   --param INDEX=V     set parameter INDEX to the normalised value V (repeatable)
   --load-state FILE   give the effect the chunk in FILE first
@@ -52,6 +54,7 @@ struct Options
     std::string plugin;
     double rate = 0.0;
     int block = 512;
+    int processBlock = 0; // 0: blocks of the announced size
     bool offline = false, align = false;
     std::vector<std::pair<int, float>> params;
     std::string loadState, saveState, in, out;
@@ -98,6 +101,8 @@ bool parse (int argc, char* argv[], Options& options, std::string& error)
             options.rate = std::atof (value().c_str());
         else if (arg == "--block")
             options.block = std::atoi (value().c_str());
+        else if (arg == "--process-block")
+            options.processBlock = std::atoi (value().c_str());
         else if (arg == "--offline")
             options.offline = true;
         else if (arg == "--align")
@@ -127,6 +132,9 @@ bool parse (int argc, char* argv[], Options& options, std::string& error)
 
     if (error.empty() && options.block <= 0)
         error = "--block needs a positive size";
+
+    if (error.empty() && options.processBlock < 0)
+        error = "--process-block needs a positive size";
 
     return error.empty();
 }
@@ -265,6 +273,18 @@ int runCheck (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
 
     check.expect (uneven, "processReplacing in uneven block sizes: finite output");
 
+    // Hosts may send more than they announced (VST2 has no rule against it), up to whole files
+    // when rendering offline.
+    auto longer = true;
+
+    for (const auto size : { 8 * options.block, 40000 })
+    {
+        const auto longOutput = plugin->render (loop, size, false, true);
+        longer = longer && measure (longOutput).finite && longOutput.size() == static_cast<size_t> (e.numOutputs);
+    }
+
+    check.expect (longer, "processReplacing in blocks longer than announced: finite output");
+
     // State: a round trip gives back the same bytes, and hostile chunks change nothing.
     const auto chunk = plugin->getChunk();
     const auto values = parameterValues (*plugin);
@@ -390,7 +410,8 @@ int runInfoOrRender (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
     {
         kestrum::vst2host::WavData output;
         output.sampleRate = rate;
-        output.channels = plugin->render (input.channels, options.block, options.align);
+        const auto sent = options.processBlock > 0 ? options.processBlock : options.block;
+        output.channels = plugin->render (input.channels, sent, options.align, true);
 
         if (! kestrum::vst2host::writeWav (options.out, output, error))
         {
@@ -400,8 +421,9 @@ int runInfoOrRender (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
 
         const auto stats = measure (output.channels);
         std::cout << "rendered " << output.getNumSamples() << " samples at " << rate << " Hz in blocks of "
-                  << options.block << ": peak " << stats.peakDb() << " dBFS, RMS " << stats.rmsDb() << " dBFS, crest "
-                  << stats.crestDb() << " dB, latency " << plugin->getLatency() << " samples"
+                  << sent << " (announced " << options.block << "): peak " << stats.peakDb() << " dBFS, RMS "
+                  << stats.rmsDb() << " dBFS, crest " << stats.crestDb() << " dB, latency " << plugin->getLatency()
+                  << " samples"
                   << (options.align ? " (removed)" : "") << " -> " << options.out << "\n";
     }
 

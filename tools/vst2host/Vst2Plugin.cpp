@@ -150,9 +150,9 @@ void Vst2Plugin::process (float** inputs, float** outputs, int numSamples)
 }
 
 std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vector<float>>& input, int block,
-                                                   bool alignLatency)
+                                                   bool alignLatency, bool beyondAnnounced)
 {
-    block = std::max (1, std::min (block, blockSize));
+    block = std::max (1, beyondAnnounced ? block : std::min (block, blockSize));
     const auto numIn = static_cast<size_t> (std::max (0, effect->numInputs));
     const auto numOut = static_cast<size_t> (std::max (0, effect->numOutputs));
     const auto inputLength = input.empty() ? size_t { 0 } : input.front().size();

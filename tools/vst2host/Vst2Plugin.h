@@ -60,8 +60,11 @@ public:
     int getLatency() const { return effect->initialDelay; }
 
     /** The whole signal through the effect in blocks of blockSize; with alignLatency the
-        effect's latency is removed so that the output lines up with the input. */
-    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency);
+        effect's latency is removed so that the output lines up with the input. Blocks are no
+        longer than the size given to setup unless beyondAnnounced is set: some hosts send
+        longer ones, and a VST2 effect must take them. */
+    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency,
+                                            bool beyondAnnounced = false);
 
     // State -----------------------------------------------------------------------------------
     /** effGetChunk for the whole bank (index 0), copied at once: the effect owns the memory. */
