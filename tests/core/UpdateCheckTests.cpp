@@ -1,5 +1,6 @@
 #include "gui/editor/UpdateCheck.h"
 #include "gui/editor/UpdateNotice.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -51,66 +52,7 @@ void deliverPendingMessages()
     ASSERT_TRUE (pumpUntil ([&reached] { return reached; }));
 }
 
-//==============================================================================
-/** tests/core/support/https_server.py on a free port of 127.0.0.1, with its own certificate. */
-class HttpsServer
-{
-public:
-    HttpsServer()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kestrum-https-", {}, false))
-    {
-        folder.createDirectory();
-        const auto script = juce::File (__FILE__).getSiblingFile ("support").getChildFile ("https_server.py");
-
-        if (process.start (juce::StringArray { "python3", script.getFullPathName(), "--dir", folder.getFullPathName() }, 0))
-        {
-            const auto portFile = folder.getChildFile ("port");
-            waitUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); });
-            port = portFile.loadFileAsString().getIntValue();
-        }
-    }
-
-    ~HttpsServer()
-    {
-        process.kill();
-        process.waitForProcessToFinish (5000);
-        folder.deleteRecursively();
-    }
-
-    bool isListening() const { return port > 0; }
-    std::string getBaseAddress() const { return "https://127.0.0.1:" + std::to_string (port) + "/"; }
-    std::string getCertificateFile() const { return folder.getChildFile ("cert.pem").getFullPathName().toStdString(); }
-
-    void reply (const std::string& body, int status = 200)
-    {
-        folder.getChildFile ("body").replaceWithData (body.data(), body.size());
-        folder.getChildFile ("status").replaceWithText (juce::String (status));
-        setMode ("reply");
-    }
-
-    void hang() { setMode ("hang"); }
-    void dropConnections() { setMode ("close"); }
-
-    /** One line per request: the path, a tab and the user agent. */
-    juce::StringArray getRequests() const
-    {
-        juce::StringArray lines;
-        folder.getChildFile ("requests").readLines (lines);
-        lines.removeEmptyStrings();
-        return lines;
-    }
-
-    int getNumRequests() const { return getRequests().size(); }
-    void forgetRequests() { folder.getChildFile ("requests").deleteFile(); }
-
-private:
-    void setMode (const char* mode) { folder.getChildFile ("mode").replaceWithText (mode); }
-
-    juce::File folder;
-    juce::ChildProcess process;
-    int port = 0;
-};
+using HttpsServer = kestrum::test::HttpsTestServer;
 
 /** Each test starts in an empty home with the check pointed at the test's own server. */
 class UpdateCheck : public ::testing::Test
