@@ -1,5 +1,6 @@
 // Real-time factor of the whole processor: seconds of audio processed per second of CPU.
 #include "core/KestrumAudioProcessor.h"
+#include "core/dsp/HalfBandOversampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,15 +59,13 @@ void processBlockRealTime (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-/** The module's four-times oversampler alone, up and down on every block: the floor under
-    the whole path's figure, measured under the same machine load. */
-void oversamplerAloneRealTime (benchmark::State& state)
+/** A four-times oversampler alone, up and down on every block: the framework's, which the
+    module used to run, and the module's own, which gives the same bits. */
+template <typename Oversampler>
+void runOversamplerAlone (benchmark::State& state, Oversampler& oversampler)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
-
-    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampler.initProcessing ((size_t) blockSize);
 
     juce::AudioBuffer<float> source (2, (int) sampleRate);
     fillDrumLike (source, sampleRate, 0);
@@ -94,6 +93,22 @@ void oversamplerAloneRealTime (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
+
+void oversamplerAloneRealTime (benchmark::State& state)
+{
+    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    oversampler.initProcessing ((size_t) state.range (1));
+    runOversamplerAlone (state, oversampler);
+}
+
+void halfBandOversamplerAloneRealTime (benchmark::State& state)
+{
+    parv::HalfBandOversampler oversampler (2, 2);
+    oversampler.initProcessing ((int) state.range (1));
+    oversampler.setWideLanesAllowed (state.range (2) != 0);
+    state.SetLabel (oversampler.usesWideLanes() ? "eight lanes" : "four lanes");
+    runOversamplerAlone (state, oversampler);
+}
 } // namespace
 
 BENCHMARK (processBlockRealTime)
@@ -104,6 +119,11 @@ BENCHMARK (processBlockRealTime)
 BENCHMARK (oversamplerAloneRealTime)
     ->ArgNames ({ "rate", "block" })
     ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 } })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (halfBandOversamplerAloneRealTime)
+    ->ArgNames ({ "rate", "block", "wide" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 }, { 1, 0 } })
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

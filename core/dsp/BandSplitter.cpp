@@ -75,26 +75,30 @@ inline Bands<Value> split (Value input, SplitStates<Value>& s, const SplitCoeffi
 /** A stereo pair through all five sections, software-pipelined so that no section waits for
     another within a sample. Three Float4s hold the sections, channels 0 and 1 in each half:
     first = (lower split's first section at sample t, its second section at t - 1),
-    second = (all-pass at t - 2, upper split's first section at t - 2),
-    third = (upper split's second section at t - 3, idle lanes).
-    Each step takes its inputs from the step before, so only the sections' own recurrences
-    chain from one sample to the next. Every lane runs the framework's arithmetic on the
-    right sample, so the bands are those of the plain order bit for bit. */
+    second = (all-pass at t - 3, upper split's first section at t - 3),
+    third = (upper split's second section at t - 4, idle lanes).
+    Each step takes its inputs from earlier steps, so only the sections' own recurrences
+    chain from one sample to the next. The second register's inputs (the lower split's
+    outputs, which take a subtraction and two shuffles to form) wait one step longer than
+    the others, so that forming them is off the sections' chains. Every lane runs the
+    framework's arithmetic on the right sample, so the bands are those of the plain order
+    bit for bit. */
 struct PipelinedPair
 {
     // Per register: s1, s2, coefficients g, k (R2 + g) and h.
     Float4 s1[3], s2[3], g[3], k[3], h[3];
     Float4 R2;
 
-    // What each step hands to the next: the first section's yL and high-pass sum at t - 1,
-    // the inputs of the second and third registers, the second's high-pass sum at t - 3.
-    Float4 firstYL, firstSum, secondInput, thirdInput, secondSum;
+    // What each step hands on: the first section's yL and high-pass sum at t - 1, the inputs
+    // of the second register (for the next step and the one after) and of the third, the
+    // second's high-pass sum at t - 4.
+    Float4 firstYL, firstSum, secondInput, nextSecondInput, thirdInput, secondSum;
 
     struct Outputs
     {
-        Float4 low;  // lanes 0 and 1: the low band at t - 2
-        Float4 mid;  // lanes 0 and 1: the middle band at t - 3
-        Float4 high; // lanes 0 and 1: the high band at t - 3
+        Float4 low;  // lanes 0 and 1: the low band at t - 3
+        Float4 mid;  // lanes 0 and 1: the middle band at t - 4
+        Float4 high; // lanes 0 and 1: the high band at t - 4
     };
 
     /** One step with input x (lanes 0 and 1) for sample t. active holds 1 in the lanes of the
@@ -132,10 +136,11 @@ struct PipelinedPair
         out.high = highHalves (secondSum, secondSum) - yL[2];
 
         // The lower split's outputs at t - 1: low1 from the second section, high1 from the
-        // first section's sum one step back.
+        // first section's sum one step back. The second register takes them in two steps.
         const auto low1 = highHalves (yL[0], yL[0]);
         const auto high1 = firstSum - low1;
-        secondInput = lowHalves (low1, high1);
+        secondInput = nextSecondInput;
+        nextSecondInput = lowHalves (low1, high1);
         thirdInput = highHalves (yL[1], yL[1]);
 
         firstYL = yL[0];
@@ -234,7 +239,7 @@ void BandSplitter::process (BufferPool& pool, const juce::AudioBuffer<float>& in
         p.k[2] = b (k.kU);
         p.h[2] = b (k.hU);
         p.R2 = b (k.R2);
-        p.firstYL = p.firstSum = p.secondInput = p.thirdInput = p.secondSum = b (0.0f);
+        p.firstYL = p.firstSum = p.secondInput = p.nextSecondInput = p.thirdInput = p.secondSum = b (0.0f);
 
         const float* in0 = input.getReadPointer (c);
         float* low0 = lowView.getWritePointer (c);
@@ -252,18 +257,18 @@ void BandSplitter::process (BufferPool& pool, const juce::AudioBuffer<float>& in
 
         const auto store = [&] (int t, const PipelinedPair::Outputs& out)
         {
-            if (t >= 2 && t - 2 < numSamples)
-            {
-                low0[t - 2] = lane<0> (out.low);
-                low1[t - 2] = lane<1> (out.low);
-            }
-
             if (t >= 3 && t - 3 < numSamples)
             {
-                mid0[t - 3] = lane<0> (out.mid);
-                mid1[t - 3] = lane<1> (out.mid);
-                high0[t - 3] = lane<0> (out.high);
-                high1[t - 3] = lane<1> (out.high);
+                low0[t - 3] = lane<0> (out.low);
+                low1[t - 3] = lane<1> (out.low);
+            }
+
+            if (t >= 4 && t - 4 < numSamples)
+            {
+                mid0[t - 4] = lane<0> (out.mid);
+                mid1[t - 4] = lane<1> (out.mid);
+                high0[t - 4] = lane<0> (out.high);
+                high1[t - 4] = lane<1> (out.high);
             }
         };
 
@@ -272,29 +277,29 @@ void BandSplitter::process (BufferPool& pool, const juce::AudioBuffer<float>& in
         {
             const auto on = [] (bool yes) { return yes ? 1.0f : 0.0f; };
             const float a = on (t < numSamples), bSection = on (t >= 1 && t - 1 < numSamples);
-            const float cd = on (t >= 2 && t - 2 < numSamples), e = on (t >= 3 && t - 3 < numSamples);
+            const float cd = on (t >= 3 && t - 3 < numSamples), e = on (t >= 4 && t - 4 < numSamples);
             const Float4 active[3] = { pairOf (a, a, bSection, bSection), pairOf (cd, cd, cd, cd), pairOf (e, e, 0.0f, 0.0f) };
             store (t, p.step (inputAt (t), active));
         };
 
-        const int steady = juce::jmax (3, numSamples);
+        const int steady = juce::jmax (4, numSamples);
         int t = 0;
 
-        for (; t < juce::jmin (3, numSamples + 3); ++t)
+        for (; t < juce::jmin (4, numSamples + 4); ++t)
             maskedStep (t);
 
         for (; t < steady; ++t)
         {
             const auto out = p.step (Float4::fromLanes (in0[t], in1[t], 0.0f, 0.0f));
-            low0[t - 2] = lane<0> (out.low);
-            low1[t - 2] = lane<1> (out.low);
-            mid0[t - 3] = lane<0> (out.mid);
-            mid1[t - 3] = lane<1> (out.mid);
-            high0[t - 3] = lane<0> (out.high);
-            high1[t - 3] = lane<1> (out.high);
+            low0[t - 3] = lane<0> (out.low);
+            low1[t - 3] = lane<1> (out.low);
+            mid0[t - 4] = lane<0> (out.mid);
+            mid1[t - 4] = lane<1> (out.mid);
+            high0[t - 4] = lane<0> (out.high);
+            high1[t - 4] = lane<1> (out.high);
         }
 
-        for (; t < numSamples + 3; ++t)
+        for (; t < numSamples + 4; ++t)
             maskedStep (t);
 
         first.lower[0] = lane<0> (p.s1[0]);

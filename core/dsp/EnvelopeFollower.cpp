@@ -1,5 +1,7 @@
 #include "core/dsp/EnvelopeFollower.h"
 
+#include "core/dsp/WideLanes.h"
+
 #include <cmath>
 
 namespace parv
@@ -125,10 +127,38 @@ void EnvelopeFollower::processTogether (const std::array<Tap, numTaps>& taps, co
     const bool stereo = channels == 2;
     const float* in0 = input[0];
     const float* in1 = stereo ? input[1] : input[0];
+    int done = 0;
+
+    if constexpr (numTaps == 4)
+    {
+        if (stereo && wide::available())
+        {
+            // All four followers in the eight lanes of one register, where the processor has
+            // them, in the lanes' order of two PairLanes; the rest as below.
+            float levels[8], attack[8], release[8];
+            float* outputs[8];
+
+            for (size_t t = 0; t < 4; ++t)
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    const auto* follower = taps[t].follower;
+                    levels[2 * t + c] = follower->levels[c];
+                    attack[2 * t + c] = follower->attackCoefficient;
+                    release[2 * t + c] = follower->releaseCoefficient;
+                    outputs[2 * t + c] = taps[t].output[c];
+                }
+
+            done = wide::followFourOnStereo (levels, attack, release, in0, in1, outputs, numSamples);
+
+            for (size_t t = 0; t < 4; ++t)
+                for (size_t c = 0; c < 2; ++c)
+                    taps[t].follower->levels[c] = levels[2 * t + c];
+        }
+    }
 
     const auto run = [&] (auto& lanes)
     {
-        int i = 0;
+        int i = done;
 
         for (; i + 4 <= numSamples; i += 4)
         {

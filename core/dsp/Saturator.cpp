@@ -2,6 +2,7 @@
 
 #include "core/dsp/Decibels.h"
 #include "core/dsp/Float4.h"
+#include "core/dsp/WideLanes.h"
 
 #include <cmath>
 
@@ -133,8 +134,9 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
 
     if (curve == 0 && drive.isSteady() && output.isSteady() && mix.isSteady())
     {
-        // The settings hold for the whole block: one value each, and curve 0 four samples at
-        // a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0, exp (l) - 1 below.
+        // The settings hold for the whole block: one value each, and curve 0 eight or four
+        // samples at a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0,
+        // exp (l) - 1 below.
         const auto d = Float4::broadcast (drive.getTargetValue());
         const auto dry = Float4::broadcast (1.0f - mix.getTargetValue());
         const auto g = Float4::broadcast (mix.getTargetValue());
@@ -147,15 +149,19 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
 
         for (int c = 0; c < numChannels; ++c)
         {
+            // Eight lanes where the processor has them, four after.
+            const int done = wide::saturateExponential (channels[c], n, drive.getTargetValue(), 1.0f - mix.getTargetValue(),
+                                                        mix.getTargetValue(), makeup * output.getTargetValue());
+
             transformInFours (
-                channels[c], n, [&] (Float4 x)
+                channels[c] + done, n - done, [&] (Float4 x)
                 {
                     const auto l = d * x;
                     const auto e = Float4::exp (Float4::selectGreater (l, zero, zero - l, l));
                     const auto y = Float4::selectGreater (l, zero, one - e, e - one);
                     return dry * x + g * (y * gain);
                 },
-                channels[c]);
+                channels[c] + done);
         }
 
         return;

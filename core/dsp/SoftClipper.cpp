@@ -2,6 +2,7 @@
 
 #include "core/dsp/Decibels.h"
 #include "core/dsp/Float4.h"
+#include "core/dsp/WideLanes.h"
 
 namespace parv
 {
@@ -57,10 +58,15 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, const BlockContext&
         const auto nEnd = Float4::broadcast (negativeKneeEnd), nCurvature = Float4::broadcast (negativeK);
         const auto zero = Float4::broadcast (0.0f);
 
+        const wide::SoftClipSettings settings { threshold, ceiling, kneeEnd, k, negativeThreshold, negativeCeiling, negativeKneeEnd, negativeK };
+
         for (int ch = 0; ch < numChannels; ++ch)
         {
+            // Eight lanes where the processor has them, four after.
+            const int done = wide::softClip (channels[ch], n, settings);
+
             transformInFours (
-                channels[ch], n, [&] (Float4 x)
+                channels[ch] + done, n - done, [&] (Float4 x)
                 {
                     const auto over = x - t;
                     const auto knee = Float4::selectGreater (x, end, c, x - curvature * (over * over));
@@ -69,7 +75,7 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, const BlockContext&
                     const auto negativeKnee = Float4::selectGreater (nEnd, y, nc, y - nCurvature * (under * under));
                     return Float4::selectGreater (nt, y, negativeKnee, y) + x * zero;
                 },
-                channels[ch]);
+                channels[ch] + done);
         }
 
         return;

@@ -2,6 +2,7 @@
 
 #include "core/dsp/Float4.h"
 #include "core/dsp/StereoLink.h"
+#include "core/dsp/WideLanes.h"
 
 #include <cmath>
 
@@ -188,19 +189,8 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
     if (n <= 0)
         return;
 
-    first.applyFollowerTimes();
-    second.applyFollowerTimes();
     first.wet.skip (n);
     second.wet.skip (n);
-    first.followedSamples = 0;
-    second.followedSamples = 0;
-
-    const bool stereo = c == 2;
-    float* x0 = buffer.getWritePointer (0);
-    float* x1 = stereo ? buffer.getWritePointer (1) : x0;
-
-    EnvelopeFollower::PairLanes firstLevels (first.fastFollower, first.slowFollower, stereo);
-    EnvelopeFollower::PairLanes secondLevels (second.fastFollower, second.slowFollower, stereo);
 
     const auto zero = Float4::broadcast (0.0f);
     const auto firstUpper = Float4::broadcast (10.0f * std::abs (first.amount)), firstAmount = Float4::broadcast (first.amount);
@@ -208,88 +198,37 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
     const bool firstFastOverSlow = first.difference == Difference::fastMinusSlow;
     const bool secondFastOverSlow = second.difference == Difference::fastMinusSlow;
 
-    // Env: the transposed follower outputs, (fast channel 0, fast channel 1, slow channel 0,
-    // slow channel 1) over four samples; x the channel's four samples before either shaper.
-    // Wholly wet, each shaper's m (g x) + x (1 - m) is g x + x 0; in series the two gains
-    // are taken together as one.
-    const auto shapeBoth = [&] (const Float4 (&firstEnv)[4], const Float4 (&secondEnv)[4], int channel, Float4 x)
+    const wide::SeriesGainSettings settings { 10.0f * std::abs (first.amount), first.amount, 10.0f * std::abs (second.amount),
+                                              second.amount, firstFastOverSlow, secondFastOverSlow };
+
+    // Two passes: the four followers first, in one pass over the unshaped signal, then the
+    // gains. The followers' recurrences are a chain from sample to sample; the gains have no
+    // such chain and run eight samples at a time where the processor can.
+    followLevels (first, second, buffer, n);
+    first.followedSamples = 0;
+    second.followedSamples = 0;
+
+    for (int j = 0; j < c; ++j)
     {
-        const auto& f1 = firstEnv[channel];
-        const auto& s1 = firstEnv[2 + channel];
-        const auto& f2 = secondEnv[channel];
-        const auto& s2 = secondEnv[2 + channel];
-        const auto r1 = firstFastOverSlow ? clampedRatio (f1, s1, firstUpper) : clampedRatio (s1, f1, firstUpper);
-        const auto r2 = secondFastOverSlow ? clampedRatio (f2, s2, secondUpper) : clampedRatio (s2, f2, secondUpper);
-        return seriesGain (r1 * firstAmount, r2 * secondAmount) * x + x * zero;
-    };
+        float* x = buffer.getWritePointer (j);
+        const float* f1 = first.fastEnvelope.getReadPointer (j);
+        const float* s1 = first.slowEnvelope.getReadPointer (j);
+        const float* f2 = second.fastEnvelope.getReadPointer (j);
+        const float* s2 = second.slowEnvelope.getReadPointer (j);
 
-    int i = 0;
+        // Wholly wet, each shaper's m (g x) + x (1 - m) is g x + x 0; in series the two gains
+        // are taken together as one. Eight lanes where the processor has them, four after.
+        const int done = wide::applySeriesGains (x, f1, s1, f2, s2, n, settings);
 
-    for (; i + 4 <= n; i += 4)
-    {
-        // Every input is read before this group is written, so the followers see the
-        // unshaped signal.
-        Float4 inputs[4], firstEnv[4], secondEnv[4];
-        EnvelopeFollower::spreadForPairLanes (x0, x1, i, inputs);
-
-        for (int k = 0; k < 4; ++k)
-        {
-            firstEnv[k] = firstLevels.step (inputs[k]);
-            secondEnv[k] = secondLevels.step (inputs[k]);
-        }
-
-        transpose (firstEnv[0], firstEnv[1], firstEnv[2], firstEnv[3]);
-        transpose (secondEnv[0], secondEnv[1], secondEnv[2], secondEnv[3]);
-
-        const auto in0 = Float4::load (x0 + i);
-        const auto in1 = Float4::load (x1 + i);
-        shapeBoth (firstEnv, secondEnv, 0, in0).store (x0 + i);
-
-        if (stereo)
-            shapeBoth (firstEnv, secondEnv, 1, in1).store (x1 + i);
+        transformInFours (
+            x + done, n - done, [&] (Float4 fast1, Float4 slow1, Float4 fast2, Float4 slow2, Float4 in)
+            {
+                const auto r1 = firstFastOverSlow ? clampedRatio (fast1, slow1, firstUpper) : clampedRatio (slow1, fast1, firstUpper);
+                const auto r2 = secondFastOverSlow ? clampedRatio (fast2, slow2, secondUpper) : clampedRatio (slow2, fast2, secondUpper);
+                return seriesGain (r1 * firstAmount, r2 * secondAmount) * in + in * zero;
+            },
+            f1 + done, s1 + done, f2 + done, s2 + done, x + done);
     }
-
-    if (i < n)
-    {
-        // The last, partial group: the same steps sample by sample, the gains on copies padded
-        // with zeros, so these samples take the arithmetic they would take anywhere else.
-        const int rest = n - i;
-        float padded[2][4] = { { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f } };
-
-        for (int k = 0; k < rest; ++k)
-        {
-            padded[0][k] = x0[i + k];
-            padded[1][k] = x1[i + k];
-        }
-
-        Float4 inputs[4], firstEnv[4], secondEnv[4];
-        EnvelopeFollower::spreadForPairLanes (padded[0], padded[1], 0, inputs);
-
-        for (int k = 0; k < 4; ++k)
-        {
-            // Past the end nothing is followed; those lanes are dropped.
-            firstEnv[k] = k < rest ? firstLevels.step (inputs[k]) : zero;
-            secondEnv[k] = k < rest ? secondLevels.step (inputs[k]) : zero;
-        }
-
-        transpose (firstEnv[0], firstEnv[1], firstEnv[2], firstEnv[3]);
-        transpose (secondEnv[0], secondEnv[1], secondEnv[2], secondEnv[3]);
-
-        float result[2][4];
-        shapeBoth (firstEnv, secondEnv, 0, Float4::load (padded[0])).store (result[0]);
-        shapeBoth (firstEnv, secondEnv, 1, Float4::load (padded[1])).store (result[1]);
-
-        for (int k = 0; k < rest; ++k)
-        {
-            x0[i + k] = result[0][k];
-
-            if (stereo)
-                x1[i + k] = result[1][k];
-        }
-    }
-
-    firstLevels.commit();
-    secondLevels.commit();
 }
 
 void EnvelopeDifferenceShaper::applyGains (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -40,13 +40,13 @@ public:
                               const juce::AudioBuffer<float>& detector,
                               int numSamples);
 
-    /** The module's order in one pass over the buffer: first shapes it detecting on itself,
+    /** The module's order in one call: first shapes it detecting on itself,
         then second shapes the result detecting on the buffer as it was before first, as
         followLevels (first, second, buffer, numSamples), first.applyGains and
-        second.applyGains do. Wholly wet shapers without a stereo link do it four samples at
-        a time, both shapers' followers and gains together and the two gains as one
-        exponential of their summed decibels, which differs from the two steps by a float
-        rounding; otherwise it takes those three steps. */
+        second.applyGains do. Wholly wet shapers without a stereo link take the two gains as
+        one exponential of their summed decibels, which differs from the two steps by a float
+        rounding, after all four followers have run over the block in one pass; otherwise it
+        takes those three steps. */
     static void processInSeries (EnvelopeDifferenceShaper& first,
                                  EnvelopeDifferenceShaper& second,
                                  juce::AudioBuffer<float>& buffer,

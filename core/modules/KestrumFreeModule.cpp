@@ -6,7 +6,7 @@ namespace parv
 {
 KestrumFreeModule::KestrumFreeModule (juce::String parameterPrefix, juce::String moduleName)
     : ModuleBase (std::move (parameterPrefix), std::move (moduleName)),
-      oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true),
+      oversampler (maxChannels, 2),
       clipper (1.0f, 0.5f)
 {
     sustainShaper.setParameter (1, 2.0f);
@@ -47,7 +47,7 @@ void KestrumFreeModule::prepare (AudioSpec& spec)
     const auto originalRate = spec.sampleRate;
     const auto originalBlock = spec.maxBlockSize;
 
-    oversampler.initProcessing ((size_t) spec.maxBlockSize);
+    oversampler.initProcessing (spec.maxBlockSize);
     preparedMaxBlockSize = spec.maxBlockSize;
 
     spec.sampleRate *= oversamplingFactor;

@@ -2,6 +2,7 @@
 
 #include "core/dsp/BandSplitter.h"
 #include "core/dsp/BandSummer.h"
+#include "core/dsp/HalfBandOversampler.h"
 #include "core/dsp/Saturator.h"
 #include "core/dsp/SoftClipper.h"
 #include "core/dsp/TransientShapers.h"
@@ -36,7 +37,7 @@ private:
     static constexpr int maxChannels = 2;
 
     const int oversamplingFactor = 4;
-    juce::dsp::Oversampling<float> oversampler;
+    HalfBandOversampler oversampler;
     BandSplitter splitter;
     AttackShaper attackShaper;
     SustainShaper sustainShaper;

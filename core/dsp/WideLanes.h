@@ -1,0 +1,46 @@
+#pragma once
+
+namespace parv::wide
+{
+/** Eight-lane (AVX2) forms of the module's vectorised loops, for processors that have AVX2.
+    Each gives, lane by lane, the same IEEE single-precision operations as the four-lane
+    (Float4) loop it stands for, with no fused multiply-add, so the output is the same bits;
+    they only do more samples per instruction. Each handles the largest multiple of eight
+    samples and returns how many that is: the caller does the rest as before. Without AVX2,
+    or where it is not compiled, they do nothing and return 0. */
+bool available() noexcept;
+
+#ifdef KESTRUM_TESTLIB
+/** With false, available() answers false, so that tests can set the four-lane loops beside the
+    eight-lane ones on a processor that has both. */
+void setAllowedForTesting (bool allowed) noexcept;
+#endif
+
+struct SeriesGainSettings
+{
+    float firstUpper, firstAmount, secondUpper, secondAmount;
+    bool firstFastOverSlow, secondFastOverSlow;
+};
+
+/** EnvelopeDifferenceShaper's two shapers in series, wholly wet: x times the gain of both
+    envelope ratios together. */
+int applySeriesGains (float* x, const float* firstFast, const float* firstSlow, const float* secondFast,
+                      const float* secondSlow, int numSamples, const SeriesGainSettings& settings) noexcept;
+
+/** EnvelopeFollower::processTogether's four followers on a stereo input: levels, attack and
+    release hold (first follower channel 0, channel 1, second follower channel 0, ...) and
+    outputs the envelopes in the same order; levels are updated. */
+int followFourOnStereo (float* levels, const float* attack, const float* release, const float* input0, const float* input1,
+                        float* const* outputs, int numSamples) noexcept;
+
+/** Saturator's exponential curve with settled drive, output and mix. */
+int saturateExponential (float* x, int numSamples, float drive, float dry, float mix, float gain) noexcept;
+
+struct SoftClipSettings
+{
+    float threshold, ceiling, kneeEnd, curvature, negativeThreshold, negativeCeiling, negativeKneeEnd, negativeCurvature;
+};
+
+/** SoftClipper, wholly wet. */
+int softClip (float* x, int numSamples, const SoftClipSettings& settings) noexcept;
+} // namespace parv::wide
