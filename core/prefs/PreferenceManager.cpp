@@ -8,6 +8,29 @@ namespace parv
 {
 namespace
 {
+    /** Whether an element, or one inside it, follows text among its siblings. The properties
+        file's reader writes a value held as an element back out as single-line text, and the
+        framework's writer then indents such an element and writes a line end it has none of (a
+        null pointer). */
+    bool hasElementAfterText (const juce::XmlElement& element)
+    {
+        bool afterText = false;
+
+        for (auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                afterText = true;
+                continue;
+            }
+
+            if (afterText || hasElementAfterText (*child))
+                return true;
+        }
+
+        return false;
+    }
+
     /** The framework's reader takes the file's own bytes: a file it would fail on is never
         handed to it, and counts as one that cannot be parsed. */
     bool isSafeToParse (const juce::File& file)
@@ -17,7 +40,28 @@ namespace
         if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
             return true;
 
-        return isSafeOutsideXml (bytes.getData(), bytes.getSize());
+        if (! isSafeOutsideXml (bytes.getData(), bytes.getSize()))
+            return false;
+
+        // Safe to parse now; parsed from its text alone, as the framework would.
+        const auto root = juce::XmlDocument (bytes.toString()).getDocumentElement();
+
+        if (root == nullptr)
+            return true;
+
+        for (auto* value : root->getChildIterator())
+        {
+            if (auto* held = value->getFirstChildElement(); held != nullptr && hasElementAfterText (*held))
+                return false;
+
+            // Saving the file parses every value's text as XML again, to store XML as elements.
+            const auto text = value->getStringAttribute ("val");
+
+            if (! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                return false;
+        }
+
+        return true;
     }
 } // namespace
 

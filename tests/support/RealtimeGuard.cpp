@@ -66,6 +66,7 @@ void noteFileCall (const char* name) noexcept
         counters.firstFileCall = name;
 }
 
+#if ! KESTRUM_TSAN_BUILD
 void* allocate (std::size_t size)
 {
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__) || KESTRUM_SANITIZER_BUILD
@@ -91,6 +92,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
 namespace kestrum::test
@@ -125,6 +127,19 @@ size_t RealtimeGuard::getFileCalls() const { return counters.fileCalls; }
 const char* RealtimeGuard::getFirstFileCall() const { return counters.firstFileCall; }
 } // namespace kestrum::test
 
+#if KESTRUM_TSAN_BUILD
+// ThreadSanitizer's runtime defines the allocation functions itself; it reports every allocation
+// of the program, C and C++ alike, to a hook instead.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease (const volatile void*) {}
+
+[[maybe_unused]] const int allocationHookInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+#else
 // Global allocation functions of the test binary. The sized forms are declared by <new> only
 // where the compiler deallocates with sizes by default.
 #if ! defined (__cpp_sized_deallocation)
@@ -148,6 +163,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 // The C allocation functions, counted and forwarded to the C library's own. Sanitizer builds
 // bring their own allocator, so there only the C++ allocation functions are counted.
