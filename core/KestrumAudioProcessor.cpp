@@ -1,5 +1,6 @@
 #include "core/KestrumAudioProcessor.h"
 
+#include "core/OutsideXml.h"
 #include "gui/editor/KestrumAudioProcessorEditor.h"
 
 KestrumAudioProcessor::KestrumAudioProcessor()
@@ -83,7 +84,8 @@ void KestrumAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A blob whose text the framework's reader would fail on is as unreadable as a foreign one.
+    const auto xml = parv::isSafeOutsideXmlBlob (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
     pluginCore.restoreStateFrom (xml.get(), true);
 }
 

@@ -25,6 +25,11 @@ public:
     int getRingLength() const { return ringLength; }
     int getNumChannels() const { return numChannels; }
 
+   #ifdef KESTRUM_TESTLIB
+    /** The lock's native mutex, which tests tell apart from any other lock the audio thread takes. */
+    const void* getLockForTesting() { return lock.native_handle(); }
+   #endif
+
 private:
     void resetLocked();
 

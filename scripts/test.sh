@@ -7,7 +7,8 @@ jobs="${KESTRUM_JOBS:-$(nproc)}"
 
 "$here/scripts/setup.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release
+# The sanitizer builds (AddressSanitizer with the fuzz runs, ThreadSanitizer) run as tests too.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUM_SANITIZER_CHECKS=ON
 cmake --build "$build" --parallel "$jobs"
 
 cd "$build"

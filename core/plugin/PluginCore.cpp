@@ -8,6 +8,36 @@
 
 namespace parv
 {
+namespace
+{
+    /** XML from outside may name an attribute twice. The framework reads the first and writes the
+        last back, so the state would report a value the plug-in does not use: only the first of
+        each stays, throughout the tree. */
+    void keepFirstOfEachProperty (juce::ValueTree& tree)
+    {
+        juce::NamedValueSet firsts;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+
+            if (! firsts.contains (name))
+                firsts.set (name, tree.getProperty (name));
+        }
+
+        if (firsts.size() != tree.getNumProperties())
+        {
+            tree.removeAllProperties (nullptr);
+
+            for (const auto& property : firsts)
+                tree.setProperty (property.name, property.value, nullptr);
+        }
+
+        for (auto child : tree)
+            keepFirstOfEachProperty (child);
+    }
+} // namespace
+
 int getOversamplingStageCount (int factor)
 {
     switch (factor)
@@ -75,8 +105,10 @@ void PluginCore::addGlobalParameters (juce::AudioProcessorValueTreeState::Parame
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 
     // A stored size that is not one of the choices gives an index past the list; the
-    // parameter then starts at its last choice.
-    const auto storedSize = (int) preferenceManager.getDouble (IDs::GlobalUISize, 100.0);
+    // parameter then starts at its last choice. A value beyond any int, or not a number, is
+    // no choice either, and has no int to become.
+    const auto storedPercent = preferenceManager.getDouble (IDs::GlobalUISize, 100.0);
+    const auto storedSize = std::abs (storedPercent) < 1.0e6 ? (int) storedPercent : -1;
     const auto sizeNames = getUIScaleNames();
     const auto sizeIndex = juce::jlimit (0, sizeNames.size() - 1, getUIScaleIndex (storedSize));
     addParameter (parameters, makeChoiceParameter (IDs::GlobalUISize, IDs::GlobalUISize, sizeNames, sizeIndex));
@@ -142,12 +174,35 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
         const bool mixLock = config.hasMixLock && rawOf (IDs::GlobalMixLock) != 0.0f;
 
         auto tree = juce::ValueTree::fromXml (*parameters);
+        keepFirstOfEachProperty (tree);
 
-        // A value that is not a number passes every range check of the framework and would reach
-        // the audio thread; such a parameter is taken as absent (its default), like a missing one.
         for (auto child : tree)
-            if (std::isnan (static_cast<float> (child.getProperty ("value"))))
+        {
+            if (! child.hasProperty ("value"))
+                continue;
+
+            const auto value = static_cast<float> (child.getProperty ("value"));
+
+            // A value that is not a number passes every range check of the framework and would
+            // reach the audio thread; such a parameter is taken as absent (its default), like a
+            // missing one.
+            if (std::isnan (value))
+            {
                 child.removeProperty ("value", nullptr);
+                continue;
+            }
+
+            // A value outside its range (or between a choice's steps) is taken as the parameter
+            // takes it, so that the state reports what the plug-in uses: otherwise it would keep
+            // the text it was given until the parameter next moved.
+            if (auto* parameter = valueTreeState.getParameter (child.getProperty ("id").toString()))
+            {
+                const auto legal = parameter->getNormalisableRange().snapToLegalValue (value);
+
+                if (legal != value)
+                    child.setProperty ("value", legal, nullptr);
+            }
+        }
 
         valueTreeState.replaceState (tree);
 

@@ -1,30 +1,112 @@
 #include "core/prefs/PreferenceManager.h"
 
+#include "core/OutsideXml.h"
+
 #include <juce_events/juce_events.h>
 
 namespace parv
 {
+namespace
+{
+    /** Whether an element, or one inside it, follows text among its siblings. The properties
+        file's reader writes a value held as an element back out as single-line text, and the
+        framework's writer then indents such an element and writes a line end it has none of (a
+        null pointer). */
+    bool hasElementAfterText (const juce::XmlElement& element)
+    {
+        bool afterText = false;
+
+        for (auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                afterText = true;
+                continue;
+            }
+
+            if (afterText || hasElementAfterText (*child))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** The framework's reader takes the file's own bytes: a file it would fail on is never
+        handed to it, and counts as one that cannot be parsed. */
+    bool isSafeToParse (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+            return true;
+
+        if (! isSafeOutsideXml (bytes.getData(), bytes.getSize()))
+            return false;
+
+        // Safe to parse now; parsed from its text alone, as the framework would.
+        const auto root = juce::XmlDocument (bytes.toString()).getDocumentElement();
+
+        if (root == nullptr)
+            return true;
+
+        for (auto* value : root->getChildIterator())
+        {
+            if (auto* held = value->getFirstChildElement(); held != nullptr && hasElementAfterText (*held))
+                return false;
+
+            // Saving the file parses every value's text as XML again, to store XML as elements.
+            const auto text = value->getStringAttribute ("val");
+
+            if (! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                return false;
+        }
+
+        return true;
+    }
+} // namespace
+
 PreferenceManager::PreferenceManager (const ProductInfo& productInfo)
+    : fileOnDisk (getStorageOptions (productInfo).getDefaultFile())
 {
     properties.setStorageParameters (getStorageOptions (productInfo));
-
-    // The host may build the plug-in off the message thread; the file's broadcaster is not
-    // thread-safe.
-    const juce::MessageManagerLock lock;
-    auto& file = *properties.getUserSettings();
-
-    // The framework also opens an all-users file as a fallback for absent keys; these
-    // preferences are the user's alone, and an absent key must read as the caller's default.
-    file.setFallbackPropertySet (nullptr);
-    file.addChangeListener (this);
+    getFile();
 }
 
 PreferenceManager::~PreferenceManager()
 {
+    if (! opened)
+        return;
+
     const juce::MessageManagerLock lock;
     properties.getUserSettings()->removeChangeListener (this);
     properties.saveIfNeeded();
     properties.closeFiles();
+}
+
+juce::PropertiesFile* PreferenceManager::getFile()
+{
+    if (! opened)
+    {
+        if (! isSafeToParse (fileOnDisk))
+            return nullptr;
+
+        // The host may build the plug-in off the message thread; the file's broadcaster is not
+        // thread-safe.
+        const juce::MessageManagerLock lock;
+
+        if (! opened)
+        {
+            auto& file = *properties.getUserSettings();
+
+            // The framework also opens an all-users file as a fallback for absent keys; these
+            // preferences are the user's alone, and an absent key must read as the caller's default.
+            file.setFallbackPropertySet (nullptr);
+            file.addChangeListener (this);
+            opened = true;
+        }
+    }
+
+    return properties.getUserSettings();
 }
 
 juce::PropertiesFile::Options PreferenceManager::getStorageOptions (const ProductInfo& productInfo)
@@ -54,27 +136,40 @@ juce::PropertiesFile::Options PreferenceManager::getStorageOptions (const Produc
 
 bool PreferenceManager::reread()
 {
-    auto& file = *properties.getUserSettings();
-    const juce::ScopedLock sl (file.getLock());
+    auto* file = getFile();
+
+    // Also when the file has been replaced since it was opened.
+    if (file == nullptr || ! isSafeToParse (fileOnDisk))
+        return false;
+
+    const juce::ScopedLock sl (file->getLock());
 
     // The framework's reload only adds what it finds, so start empty: a value or a whole file
     // removed meanwhile then reads as absent rather than as the last value seen.
-    file.getAllProperties().clear();
-    return file.reload();
+    file->getAllProperties().clear();
+    return file->reload();
 }
 
 double PreferenceManager::getDouble (juce::String key, double defaultValue)
 {
-    auto& file = *properties.getUserSettings();
-    const juce::ScopedLock sl (file.getLock());
-    return reread() ? file.getDoubleValue (key, defaultValue) : defaultValue;
+    auto* file = getFile();
+
+    if (file == nullptr)
+        return defaultValue;
+
+    const juce::ScopedLock sl (file->getLock());
+    return reread() ? file->getDoubleValue (key, defaultValue) : defaultValue;
 }
 
 juce::String PreferenceManager::getString (juce::String key, juce::String defaultValue)
 {
-    auto& file = *properties.getUserSettings();
-    const juce::ScopedLock sl (file.getLock());
-    return reread() ? file.getValue (key, defaultValue) : defaultValue;
+    auto* file = getFile();
+
+    if (file == nullptr)
+        return defaultValue;
+
+    const juce::ScopedLock sl (file->getLock());
+    return reread() ? file->getValue (key, defaultValue) : defaultValue;
 }
 
 void PreferenceManager::setDouble (juce::String key, double value)
@@ -89,8 +184,12 @@ void PreferenceManager::setString (juce::String key, juce::String value)
 
 void PreferenceManager::store (const juce::String& key, const juce::var& value)
 {
-    auto& file = *properties.getUserSettings();
-    const juce::ScopedLock sl (file.getLock());
+    auto* file = getFile();
+
+    if (file == nullptr)
+        return;
+
+    const juce::ScopedLock sl (file->getLock());
 
     // The whole file is rewritten, so start from what is stored now: otherwise a value written
     // by another instance since our last read would be put back to its old text. A file that
@@ -99,8 +198,8 @@ void PreferenceManager::store (const juce::String& key, const juce::var& value)
         return;
 
     // Changes only when the text differs; the file then broadcasts asynchronously.
-    file.setValue (key, value);
-    file.saveIfNeeded();
+    file->setValue (key, value);
+    file->saveIfNeeded();
 }
 
 void PreferenceManager::addListener (IPreferenceManagerListener* listener)

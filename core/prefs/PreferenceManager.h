@@ -5,6 +5,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
+
 namespace parv
 {
 /** The product's preferences in the framework's XML properties file "<product>.settings", kept
@@ -39,9 +41,14 @@ private:
     /** Replaces the values in memory by those in the file; false when the file cannot be parsed. */
     bool reread();
     void store (const juce::String& key, const juce::var& value);
+    /** The opened properties file; null while the file on disk is not one to hand to the
+        framework's reader, which opens it at the first access where it is. */
+    juce::PropertiesFile* getFile();
 
     juce::ApplicationProperties properties;
     juce::ListenerList<IPreferenceManagerListener> listeners;
+    juce::File fileOnDisk;
+    std::atomic<bool> opened { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferenceManager)
 };

@@ -1,6 +1,7 @@
 #include "core/presets/PresetManager.h"
 
 #include "core/Identifiers.h"
+#include "core/OutsideXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,9 +63,15 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
     if (! file.existsAsFile())
         return nullptr;
 
+    const auto text = file.loadFileAsString();
+
+    // A file whose text the framework's reader would fail on is no preset of ours.
+    if (! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return nullptr;
+
     // Parsed from its text alone, so that a document type in the file cannot pull other files
     // into the state.
-    auto root = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+    auto root = juce::XmlDocument (text).getDocumentElement();
 
     if (root == nullptr
         || root->getTagName() != productInfo.getCompanyName()

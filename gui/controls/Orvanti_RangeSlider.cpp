@@ -12,8 +12,7 @@ namespace
 } // namespace
 
 Orvanti_RangeSlider::Orvanti_RangeSlider (juce::AudioProcessorValueTreeState& valueTreeState)
-    : state (valueTreeState),
-      minAttachment (valueTreeState),
+    : minAttachment (valueTreeState),
       maxAttachment (valueTreeState)
 {
     setSliderStyle (juce::Slider::TwoValueHorizontal);

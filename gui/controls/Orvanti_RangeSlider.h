@@ -24,7 +24,6 @@ public:
     void parameterValueChanged (juce::String parameterID, float newValue) override;
 
 private:
-    juce::AudioProcessorValueTreeState& state;
     Orvanti_ParameterAttachment minAttachment;
     Orvanti_ParameterAttachment maxAttachment;
 

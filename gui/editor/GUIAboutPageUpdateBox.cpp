@@ -17,7 +17,8 @@ bool isShown (const parv::NoticeParts& parts)
 
 juce::String fromUtf8 (const std::string& text)
 {
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
+    const auto valid = parv::withValidUtf8 (text);
+    return juce::String::fromUTF8 (valid.data(), (int) valid.size());
 }
 } // namespace
 
@@ -96,8 +97,9 @@ void GUIAboutPageUpdateBox::buttonClicked (juce::Button* button)
 
 void GUIAboutPageUpdateBox::open (const std::string& address)
 {
-    // The address may come from the update endpoint or the marker file: only web pages open.
-    if (parv::isWebAddress (address) && openLink != nullptr)
+    // The address may come from the update endpoint or the marker file: only web pages open,
+    // and only as they were sent.
+    if (parv::isWebAddress (address) && parv::withValidUtf8 (address) == address && openLink != nullptr)
         openLink (juce::URL (fromUtf8 (address)));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/editor/UpdateCheck.h"
 
 #include "core/prefs/SettingsStore.h"
+#include "gui/editor/UpdateNotice.h"
 
 #include <juce_events/juce_events.h>
 
@@ -119,7 +120,9 @@ namespace
 
     juce::String fromUTF8 (const std::string& text)
     {
-        return juce::String::fromUTF8 (text.data(), (int) text.size());
+        // The framework's strings read past a sequence cut short; the reply may hold any bytes.
+        const auto valid = withValidUtf8 (text);
+        return juce::String::fromUTF8 (valid.data(), (int) valid.size());
     }
 
     //==============================================================================

@@ -244,6 +244,62 @@ TEST_F (PluginCoreState, UnreadableBlobsChangeNothing)
     }
 }
 
+/** Values from outside that the parameters cannot take as written: the state then reports what
+    they took, the same in every instance and whatever they held before. */
+TEST_F (PluginCoreState, RestoredStateReportsTheValuesTheParametersTook)
+{
+    struct Case
+    {
+        const char* param;
+        float before;   // what the instance held before the restore
+        float expected; // what it holds after, and what its state says
+    };
+
+    // Attributes as the text gives them, "value" twice in one case: the first counts.
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kestrum><Parameters>"
+                             "<PARAM id=\"KesmHighFrequency\" value=\"1.0\"/>"
+                             "<PARAM id=\"KesmLowFrequency\" value=\"90.5\" value=\"1.0e9\"/>"
+                             "<PARAM id=\"InputGain\" value=\"-1000\"/>"
+                             "<PARAM id=\"KesmStereoMode\" value=\"1.4\"/>"
+                             "<PARAM id=\"KesmPunch\" value=\"nan\"/>"
+                             "<PARAM id=\"KesmMix\" value=\"inf\"/>"
+                             "</Parameters></Kestrum>";
+    const Case cases[] {
+        { "KesmHighFrequency", 20000.0f, 20.0f }, { "KesmHighFrequency", 20.0f, 20.0f },
+        { "KesmLowFrequency", 40.0f, 90.5f },     { "InputGain", 0.0f, -15.0f },
+        { "KesmStereoMode", 0.0f, 1.0f },         { "KesmPunch", 0.9f, 0.5f },
+        { "KesmMix", 0.0f, 1.0f },
+    };
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), blob);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.param);
+        KestrumAudioProcessor processor;
+        set (processor, c.param, c.before);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_NEAR (value (processor, c.param), c.expected, 1.0e-3f);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto reported = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (reported, nullptr);
+        const auto* param = paramOf (*reported, c.param);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getNumAttributes(), param->hasAttribute ("value") ? 2 : 1);
+        EXPECT_NEAR ((float) param->getDoubleAttribute ("value", c.expected), c.expected, 1.0e-3f);
+
+        // The reported state is a fixed point: another instance reports the same bytes.
+        KestrumAudioProcessor other;
+        other.setStateInformation (state.getData(), (int) state.getSize());
+        juce::MemoryBlock again;
+        other.getStateInformation (again);
+        EXPECT_EQ (again, state);
+    }
+}
+
 TEST_F (PluginCoreState, SavingTwiceKeepsOneParametersChild)
 {
     KestrumAudioProcessor processor;

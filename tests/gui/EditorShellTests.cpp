@@ -54,7 +54,7 @@ TEST (EditorShell, EachGuiSizeGivesItsShellSizeAndFrameBands)
         EXPECT_EQ (editor.getWidth(), c.width);
         EXPECT_EQ (editor.getHeight(), c.height);
         EXPECT_EQ (opened.panel().getBounds(), juce::Rectangle<int> (0, 0, 383, 444));
-        EXPECT_EQ (opened.panel().getTransform(), juce::AffineTransform::scale (c.percent / 100.0f));
+        EXPECT_EQ (opened.panel().getTransform(), juce::AffineTransform::scale (static_cast<float> (c.percent) / 100.0f));
         EXPECT_FALSE (editor.isResizable());
 
         const auto image = paintShell (editor);

@@ -272,7 +272,7 @@ struct EditorInWindow
 };
 
 /** The centre of a shown component on the screen. */
-juce::Point<int> pointAt (juce::Component& item)
+static juce::Point<int> pointAt (juce::Component& item)
 {
     return item.getScreenBounds().getCentre();
 }

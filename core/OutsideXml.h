@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace parv
+{
+/** The most '<' characters that XML text from outside the plug-in may hold; the product's own
+    documents hold a few dozen. */
+inline constexpr size_t maxOutsideXmlTags = 500;
+
+/** Whether XML text from outside the plug-in (a host's state blob, a preset or preferences file)
+    may be handed to the framework's XML reader, which fails on some text in three ways:
+    - it recurses once per nesting level, so a few hundred kilobytes of nested tags overflow the
+      stack of the host thread that reads them: the text may hold at most maxOutsideXmlTags '<';
+    - on a multi-byte sequence cut short it steps over the terminating zero and reads the memory
+      after the text: the text must be UTF-8 throughout;
+    - it loops for ever on a processing instruction followed by text inside an element: the text
+      may hold one only as its XML declaration, at its start.
+    The text ends at its first zero byte, as it does for the reader. */
+bool isSafeOutsideXml (const void* text, size_t numBytes);
+
+/** The same for the XML text of a host's state blob in the framework's binary form (a magic
+    number, the text's length, the text); true for a blob too short to hold any text. */
+bool isSafeOutsideXmlBlob (const void* data, int sizeInBytes);
+} // namespace parv
