@@ -1,4 +1,5 @@
-// Writes the processor's output for a fixed input at several settings, to compare builds.
+// Writes the processor's output for a fixed input at several settings, so that the output of two
+// builds can be compared byte for byte (cmp a.bin b.bin).
 #include "core/KestrumAudioProcessor.h"
 
 #include <cmath>
@@ -7,7 +8,14 @@
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    std::FILE* out = std::fopen (argc > 1 ? argv[1] : "dump.bin", "wb");
+    const char* path = argc > 1 ? argv[1] : "dump.bin";
+    std::FILE* out = std::fopen (path, "wb");
+
+    if (out == nullptr)
+    {
+        std::fprintf (stderr, "cannot write %s\n", path);
+        return 1;
+    }
 
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const int blockSize : { 64, 100, 512, 2048 })
