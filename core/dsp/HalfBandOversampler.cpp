@@ -39,18 +39,15 @@ constexpr int lanesOf = (int) (sizeof (V) / sizeof (float));
 /** Groups of this many vectors share each coefficient. */
 constexpr int groupVectors = 4;
 
-/** Output samples 2 i and 2 i + 1 of the up filter for lanes i of one group: h holds twice the
-    input, h[i + mirror] being the newest sample for output i. The even sample is the
-    framework's sum, from 0, of (older + newer) x tap; the odd one the centre's product. */
+/** For lanes i of one group, the framework's sum, from 0, of (older + newer) x tap over the
+    filter's paired taps, history[i + halfLength] being the newest sample for output i. */
 template <typename V, int numVectors>
-PARV_HALFBAND_INLINE void upGroup (const float* h, float* out, const HalfBandOversampler::HalfBandFilter& f) noexcept
+PARV_HALFBAND_INLINE void sumTapPairs (const float* history, V* sum, const HalfBandOversampler::HalfBandFilter& f) noexcept
 {
     constexpr int W = lanesOf<V>;
     const float* taps = f.taps.data();
     const int numTaps = (int) f.taps.size();
     const int mirror = f.halfLength;
-
-    V sum[static_cast<std::size_t> (numVectors)];
 
     for (int b = 0; b < numVectors; ++b)
         sum[b] = V {};
@@ -62,11 +59,24 @@ PARV_HALFBAND_INLINE void upGroup (const float* h, float* out, const HalfBandOve
         for (int b = 0; b < numVectors; ++b)
         {
             V older, newer;
-            std::memcpy (&older, h + b * W + t, sizeof (V));
-            std::memcpy (&newer, h + b * W + mirror - t, sizeof (V));
+            std::memcpy (&older, history + b * W + t, sizeof (V));
+            std::memcpy (&newer, history + b * W + mirror - t, sizeof (V));
             sum[b] = sum[b] + (older + newer) * tap;
         }
     }
+}
+
+/** Output samples 2 i and 2 i + 1 of the up filter for lanes i of one group: h holds twice the
+    input, h[i + mirror] being the newest sample for output i. The even sample is the
+    framework's sum, from 0, of (older + newer) x tap; the odd one the centre's product. */
+template <typename V, int numVectors>
+PARV_HALFBAND_INLINE void upGroup (const float* h, float* out, const HalfBandOversampler::HalfBandFilter& f) noexcept
+{
+    constexpr int W = lanesOf<V>;
+    const int mirror = f.halfLength;
+
+    V sum[static_cast<std::size_t> (numVectors)];
+    sumTapPairs<V, numVectors> (h, sum, f);
 
     // The framework's odd output reads the history one past the centre of its state, which
     // is (halfLength - 1) / 2 samples before the newest.
@@ -112,27 +122,9 @@ PARV_HALFBAND_INLINE void downGroup (const float* even, const float* odd, float*
                                      const HalfBandOversampler::HalfBandFilter& f) noexcept
 {
     constexpr int W = lanesOf<V>;
-    const float* taps = f.taps.data();
-    const int numTaps = (int) f.taps.size();
-    const int mirror = f.halfLength;
 
     V sum[static_cast<std::size_t> (numVectors)];
-
-    for (int b = 0; b < numVectors; ++b)
-        sum[b] = V {};
-
-    for (int t = 0; t < numTaps; ++t)
-    {
-        const float tap = taps[t];
-
-        for (int b = 0; b < numVectors; ++b)
-        {
-            V older, newer;
-            std::memcpy (&older, even + b * W + t, sizeof (V));
-            std::memcpy (&newer, even + b * W + mirror - t, sizeof (V));
-            sum[b] = sum[b] + (older + newer) * tap;
-        }
-    }
+    sumTapPairs<V, numVectors> (even, sum, f);
 
     for (int b = 0; b < numVectors; ++b)
     {

@@ -99,6 +99,15 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
+bool isPlainText (const std::string& text)
+{
+    for (const auto c : text)
+        if (c == 0 || static_cast<unsigned char> (c) >= 0x80)
+            return false;
+
+    return true;
+}
+
 bool isStrictUtf8 (const std::string& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text.data());

@@ -47,6 +47,9 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b);
 /** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. */
 bool isStrictUtf8 (const std::string& text);
 
+/** ASCII without zero bytes: text that any reader takes as it is. */
+bool isPlainText (const std::string& text);
+
 /** The host's state blob of a processor. */
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor);
 void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& state);

@@ -51,14 +51,6 @@ std::vector<std::string> linesOf (const std::string& text)
     return lines;
 }
 
-bool isPlainText (const std::string& text)
-{
-    for (const auto c : text)
-        if (c == 0 || static_cast<unsigned char> (c) >= 0x80)
-            return false;
-
-    return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
