@@ -4,6 +4,7 @@
 
 #include "core/KestrumAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ void fill (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& sign
 TEST (RealtimeSafety, GuardSeesAllocationsForeignLocksAndFileCalls)
 {
     // The test below is only as good as what the guard can see.
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrum-rt", ".txt");
+    auto file = uniqueTempFile ("kestrum-rt", ".txt");
     std::mutex allowed, foreign;
     Violations seen;
     size_t locks = 0;

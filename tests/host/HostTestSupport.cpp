@@ -1,5 +1,6 @@
 #include "tests/host/HostTestSupport.h"
 
+#include "tests/support/TempHome.h"
 #include "tools/demo/Demo.h"
 
 #include <algorithm>
@@ -102,8 +103,7 @@ ProgramRun runProgram (const juce::File& program, const juce::StringArray& argum
 }
 
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("kestrum-host-test", {}, false))
+    : folder (kestrum::test::uniqueTempFile ("kestrum-host-test"))
 {
     folder.createDirectory();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempHome.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -14,7 +16,8 @@ class HttpsTestServer
 {
 public:
     HttpsTestServer()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrum-https-", {}, false))
+        // Two servers sharing a folder would count each other's requests.
+        : folder (uniqueTempFile ("kestrum-https"))
     {
         // The server is local: a proxy of the environment must not stand in between.
         ::setenv ("no_proxy", "127.0.0.1,localhost", 1);

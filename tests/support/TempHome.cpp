@@ -5,6 +5,13 @@
 
 namespace kestrum::test
 {
+juce::File uniqueTempFile (const juce::String& prefix, const juce::String& suffix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-"
+                       + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + suffix);
+}
+
 TempHome::TempHome()
 {
     if (auto* current = std::getenv ("HOME"))
@@ -13,10 +20,7 @@ TempHome::TempHome()
         hadHome = true;
     }
 
-    // Test programs run in parallel: the process id keeps their homes apart.
-    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto name = "kestrum-test-home-" + juce::String ((int) ::getpid()) + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-    home = base.getChildFile (name);
+    home = uniqueTempFile ("kestrum-test-home");
     home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
