@@ -206,11 +206,21 @@ TEST (RegWindow, ShowingOrHidingTheContentBringsTheWindowToTheFrontWithFocus)
 
     for (const auto visible : { false, true })
     {
-        other.grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([&] { return other.hasKeyboardFocus (true); }));
+        // The window manager may still be handing the focus to the dialog: asked again until
+        // the other window has it.
+        bool otherFocused = false;
+
+        for (int attempt = 0; attempt < 10 && ! otherFocused; ++attempt)
+        {
+            other.toFront (true);
+            other.grabKeyboardFocus();
+            otherFocused = pumpUntil ([&] { return other.hasKeyboardFocus (true); }, 500);
+        }
+
+        ASSERT_TRUE (otherFocused) << visible;
 
         dialog.contentArea.setVisible (visible);
-        EXPECT_TRUE (pumpUntil ([&] { return dialog.getPeer()->isFocused(); })) << visible;
+        EXPECT_TRUE (pumpUntil ([&] { return dialog.getPeer()->isFocused(); }, 5000)) << visible;
     }
 
     other.removeFromDesktop();
