@@ -5,6 +5,7 @@
 #include "gui/editor/Toolbar.h"
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/gui/support/MenuDriver.h"
+#include "tests/gui/support/SilentProcessor.h"
 
 using kestrum::test::choose;
 using kestrum::test::pumpPending;
@@ -23,30 +24,9 @@ struct PresetControlsFactory : public parv::KestrumFreeFactory
     }
 };
 
-struct PresetControlsProcessor : public juce::AudioProcessor
+struct PresetControlsProcessor : public kestrum::test::SilentProcessor
 {
-    PresetControlsProcessor()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
     const juce::String getName() const override { return "Kestrum-Free"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     PresetControlsFactory factory;
     parv::PluginCore core { *this, factory };

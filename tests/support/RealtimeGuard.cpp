@@ -259,12 +259,10 @@ extern "C" int open (const char* path, int flags, ...)
     static const Fn real = nextDefinition<Fn> ("open", __interceptor_open);
     noteFileCall ("open");
 
-    if (! takesMode (flags))
-        return real (path, flags);
-
+    // The mode is there only when the file may be created; the call ignores it otherwise.
     va_list args;
     va_start (args, flags);
-    const auto mode = va_arg (args, int);
+    const auto mode = takesMode (flags) ? va_arg (args, int) : 0;
     va_end (args);
     return real (path, flags, mode);
 }
@@ -275,12 +273,10 @@ extern "C" int open64 (const char* path, int flags, ...)
     static const Fn real = nextDefinition<Fn> ("open64", __interceptor_open64);
     noteFileCall ("open64");
 
-    if (! takesMode (flags))
-        return real (path, flags);
-
+    // The mode is there only when the file may be created; the call ignores it otherwise.
     va_list args;
     va_start (args, flags);
-    const auto mode = va_arg (args, int);
+    const auto mode = takesMode (flags) ? va_arg (args, int) : 0;
     va_end (args);
     return real (path, flags, mode);
 }
@@ -291,12 +287,10 @@ extern "C" int openat (int folder, const char* path, int flags, ...)
     static const Fn real = nextDefinition<Fn> ("openat", __interceptor_openat);
     noteFileCall ("openat");
 
-    if (! takesMode (flags))
-        return real (folder, path, flags);
-
+    // The mode is there only when the file may be created; the call ignores it otherwise.
     va_list args;
     va_start (args, flags);
-    const auto mode = va_arg (args, int);
+    const auto mode = takesMode (flags) ? va_arg (args, int) : 0;
     va_end (args);
     return real (folder, path, flags, mode);
 }
@@ -307,12 +301,10 @@ extern "C" int openat64 (int folder, const char* path, int flags, ...)
     static const Fn real = nextDefinition<Fn> ("openat64", __interceptor_openat64);
     noteFileCall ("openat64");
 
-    if (! takesMode (flags))
-        return real (folder, path, flags);
-
+    // The mode is there only when the file may be created; the call ignores it otherwise.
     va_list args;
     va_start (args, flags);
-    const auto mode = va_arg (args, int);
+    const auto mode = takesMode (flags) ? va_arg (args, int) : 0;
     va_end (args);
     return real (folder, path, flags, mode);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/gui/support/SilentProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -9,15 +11,10 @@ namespace kestrum::test
 {
 /** A processor whose parameter state holds parameters like the product's (ids, kinds, ranges,
     defaults, display texts), for testing controls without the plug-in core. */
-class TestParameterProcessor : public juce::AudioProcessor
+class TestParameterProcessor : public SilentProcessor
 {
 public:
-    TestParameterProcessor()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                 .withOutput ("Output", juce::AudioChannelSet::stereo())),
-          state (*this, &undoManager, "Parameters", createLayout())
-    {
-    }
+    TestParameterProcessor() : state (*this, &undoManager, "Parameters", createLayout()) {}
 
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
@@ -29,21 +26,6 @@ public:
     int indexOf (const juce::String& id) { return parameter (id).getParameterIndex(); }
 
     const juce::String getName() const override { return "TestParameterProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState state;
