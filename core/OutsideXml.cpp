@@ -1,5 +1,7 @@
 #include "core/OutsideXml.h"
 
+#include "core/Utf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstring>
@@ -18,7 +20,7 @@ bool isSafeOutsideXml (const void* text, size_t numBytes)
         numBytes = static_cast<size_t> (zero - chars);
 
     if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (chars, static_cast<int> (numBytes)))
+        || ! isStrictUtf8 (chars, numBytes))
         return false;
 
     // Where an XML declaration may stand: after a byte order mark and white space.

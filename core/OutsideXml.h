@@ -13,7 +13,9 @@ inline constexpr size_t maxOutsideXmlTags = 500;
     - it recurses once per nesting level, so a few hundred kilobytes of nested tags overflow the
       stack of the host thread that reads them: the text may hold at most maxOutsideXmlTags '<';
     - on a multi-byte sequence cut short it steps over the terminating zero and reads the memory
-      after the text: the text must be UTF-8 throughout;
+      after the text, and it reads an overlong form as a character that it writes back another
+      way, so that the state it gave no longer reads the same: the text must be strict UTF-8
+      throughout;
     - it loops for ever on a processing instruction followed by text inside an element: the text
       may hold one only as its XML declaration, at its start.
     The text ends at its first zero byte, as it does for the reader. */

@@ -1,5 +1,6 @@
 #include "core/params/ParameterFactory.h"
 
+#include "core/OutsideNumber.h"
 #include "core/params/RangeMappings.h"
 #include "core/params/ValueFormatters.h"
 
@@ -30,7 +31,11 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withLabel ({})
                                 .withCategory (juce::AudioProcessorParameter::genericParameter)
-                                .withStringFromValueFunction (getValueToTextFunction (textType));
+                                .withStringFromValueFunction (getValueToTextFunction (textType))
+                                // The framework's reading of a host's text, without its overflow
+                                // on a long exponent.
+                                .withValueFromStringFunction ([] (const juce::String& text)
+                                                              { return static_cast<float> (readOutsideNumber (text)); });
 
     return std::make_unique<juce::AudioParameterFloat> (makeParameterId (id), name, std::move (normalisable), defaultValue, attributes);
 }

@@ -1,6 +1,7 @@
 #include "core/plugin/PluginCore.h"
 
 #include "core/Identifiers.h"
+#include "core/OutsideNumber.h"
 #include "core/modules/ModuleBase.h"
 #include "core/params/ParameterFactory.h"
 
@@ -180,6 +181,11 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
         {
             if (! child.hasProperty ("value"))
                 continue;
+
+            // The framework reads the text again when it takes the state.
+            if (const auto text = child.getProperty ("value"); text.isString())
+                if (const auto bounded = withBoundedExponent (text.toString()); bounded != text.toString())
+                    child.setProperty ("value", bounded, nullptr);
 
             const auto value = static_cast<float> (child.getProperty ("value"));
 

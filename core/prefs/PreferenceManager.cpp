@@ -1,5 +1,6 @@
 #include "core/prefs/PreferenceManager.h"
 
+#include "core/OutsideNumber.h"
 #include "core/OutsideXml.h"
 
 #include <juce_events/juce_events.h>
@@ -158,7 +159,14 @@ double PreferenceManager::getDouble (juce::String key, double defaultValue)
         return defaultValue;
 
     const juce::ScopedLock sl (file->getLock());
-    return reread() ? file->getDoubleValue (key, defaultValue) : defaultValue;
+
+    if (! reread())
+        return defaultValue;
+
+    // As the file would read it (keys in their case, no fallback), without the reader's overflow.
+    const auto& values = file->getAllProperties();
+    const auto index = values.getAllKeys().indexOf (key);
+    return index >= 0 ? readOutsideNumber (values.getAllValues()[index]) : defaultValue;
 }
 
 juce::String PreferenceManager::getString (juce::String key, juce::String defaultValue)

@@ -1,5 +1,6 @@
 #include "gui/editor/UpdateNotice.h"
 
+#include "core/Utf8.h"
 #include "gui/editor/UpdateCheck.h"
 
 #include <cctype>
@@ -55,25 +56,10 @@ std::string withValidUtf8 (const std::string& text)
     std::string result;
     result.reserve (text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*> (text.data());
-    const auto size = text.size();
 
-    for (size_t i = 0; i < size;)
+    for (size_t i = 0; i < text.size();)
     {
-        const unsigned lead = bytes[i];
-        size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-        bool valid = length > 0 && i + length <= size;
-        std::uint32_t codePoint = length == 1 ? lead : lead & (0x7fu >> length);
-
-        for (size_t k = 1; valid && k < length; ++k)
-        {
-            valid = (bytes[i + k] & 0xc0u) == 0x80u;
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
-        }
-
-        constexpr std::uint32_t smallest[] { 0, 0, 0x80, 0x800, 0x10000 };
-        valid = valid && codePoint >= smallest[length] && codePoint <= 0x10ffff && (codePoint < 0xd800 || codePoint > 0xdfff);
-
-        if (valid)
+        if (const auto length = strictUtf8SequenceLength (bytes + i, text.size() - i); length > 0)
         {
             result.append (text, i, length);
             i += length;

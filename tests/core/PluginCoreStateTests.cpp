@@ -226,8 +226,22 @@ TEST_F (PluginCoreState, UnreadableBlobsChangeNothing)
     juce::MemoryBlock noise (4096);
     random.fillBitsRandomly (noise.getData(), noise.getSize());
 
+    // The framework's binary form around text that is not strict UTF-8: an overlong form and a
+    // surrogate, which its reader takes and its writer gives back otherwise.
+    const auto binaryOf = [] (const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size() + 1);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
     const std::vector<juce::MemoryBlock> blobs {
         juce::MemoryBlock(),
+        binaryOf ("<Kestrum><Parameters><P\xc0\xad" "AM id=\"KesmPunch\" value=\"0.9\"/></Parameters></Kestrum>"),
+        binaryOf ("<Kestrum><Parameters><PARAM id=\"KesmPunch\" value=\"0.9\" note=\"\xed\xa0\x80\"/></Parameters></Kestrum>"),
         juce::MemoryBlock ("VC2!\x10\0\0\0", 8),
         juce::MemoryBlock ("<Kestrum><Parameters/></Kestrum>", 32),
         juce::MemoryBlock (before.getData(), before.getSize() / 2),
@@ -263,12 +277,18 @@ TEST_F (PluginCoreState, RestoredStateReportsTheValuesTheParametersTook)
                              "<PARAM id=\"KesmStereoMode\" value=\"1.4\"/>"
                              "<PARAM id=\"KesmPunch\" value=\"nan\"/>"
                              "<PARAM id=\"KesmMix\" value=\"inf\"/>"
+                             "<PARAM id=\"GlobalOutputVolume\" value=\"-2.5e4294967296\"/>"
+                             "<PARAM id=\"KesmAttack\" value=\"7e-4294967296\"/>"
+                             "<PARAM id=\"KesmSmoother\" value=\"7e-00000000000000001\"/>"
                              "</Parameters></Kestrum>";
     const Case cases[] {
         { "KesmHighFrequency", 20000.0f, 20.0f }, { "KesmHighFrequency", 20.0f, 20.0f },
         { "KesmLowFrequency", 40.0f, 90.5f },     { "InputGain", 0.0f, -15.0f },
         { "KesmStereoMode", 0.0f, 1.0f },         { "KesmPunch", 0.9f, 0.5f },
         { "KesmMix", 0.0f, 1.0f },
+        // Exponents too long for an int: the limits they stand for; leading zeros do not count.
+        { "GlobalOutputVolume", 0.0f, -15.0f },   { "KesmAttack", 0.9f, 0.0f },
+        { "KesmSmoother", 0.0f, 0.7f },
     };
 
     juce::MemoryBlock blob;

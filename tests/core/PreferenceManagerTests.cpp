@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -65,6 +67,21 @@ TEST_F (PreferenceManagerTest, ValuesAreStoredAtOnceInTheFileBesideThePresets)
 
     settingsFile().deleteFile();
     EXPECT_EQ (later.getDouble ("GlobalUISize", 100.0), 100.0) << "a removed file reads as empty";
+}
+
+TEST_F (PreferenceManagerTest, NumbersWithExponentsTooLongForAnIntReadAsTheirLimits)
+{
+    parv::PreferenceManager prefs (info);
+    prefs.setString ("GlobalUISize", "1.25e4294967298");
+    prefs.setString ("Tooltips", "-4e-4294967296");
+
+    EXPECT_EQ (prefs.getDouble ("GlobalUISize", 100.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (prefs.getDouble ("Tooltips", 1.0), 0.0);
+    EXPECT_TRUE (std::signbit (prefs.getDouble ("Tooltips", 1.0)));
+
+    // Leading zeros are no digits of the exponent's size.
+    prefs.setString ("GlobalUISize", "125e0000000000000000");
+    EXPECT_EQ (prefs.getDouble ("GlobalUISize", 100.0), 125.0);
 }
 
 TEST_F (PreferenceManagerTest, StoringAnEqualValueWritesNothingAndBroadcastsNothing)
