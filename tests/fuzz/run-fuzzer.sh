@@ -38,8 +38,9 @@ fi
 echo "fuzz: $(basename "$program") failed with status $status (whole log: $log)"
 head -n 12 "$log"
 echo "[...]"
-# The report, without the recommended dictionary that libFuzzer appends to it.
-sed '/^###### Recommended dictionary/,/^###### End of recommended dictionary/d' "$log" | tail -n 120
+# The report, without the progress lines and the recommended dictionary.
+sed '/^###### Recommended dictionary/,/^###### End of recommended dictionary/d' "$log" \
+    | grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|INITED)|^[[:space:]]+NEW_FUNC' | tail -n 150
 for artifact in "$work"/artifacts/*; do
     [ -e "$artifact" ] || continue
     echo "fuzz: input kept in $artifact ($(stat -c %s "$artifact") bytes), as hex:"
