@@ -9,6 +9,25 @@
 
 namespace parv
 {
+namespace
+{
+    /** Whether text starts with "<!DOCTYPE", in any case. */
+    bool startsDocumentType (const char* text, size_t numBytes)
+    {
+        static constexpr char keyword[] = "<!DOCTYPE";
+        constexpr size_t length = sizeof (keyword) - 1;
+
+        if (numBytes < length)
+            return false;
+
+        for (size_t k = 0; k < length; ++k)
+            if (juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (static_cast<unsigned char> (text[k]))) != keyword[k])
+                return false;
+
+        return true;
+    }
+} // namespace
+
 bool isSafeOutsideXml (const void* text, size_t numBytes)
 {
     if (numBytes == 0)
@@ -43,6 +62,9 @@ bool isSafeOutsideXml (const void* text, size_t numBytes)
             return false;
 
         if (i + 1 < numBytes && chars[i + 1] == '?' && i != start)
+            return false;
+
+        if (startsDocumentType (chars + i, numBytes - i))
             return false;
     }
 

@@ -17,7 +17,10 @@ inline constexpr size_t maxOutsideXmlTags = 500;
       way, so that the state it gave no longer reads the same: the text must be strict UTF-8
       throughout;
     - it loops for ever on a processing instruction followed by text inside an element: the text
-      may hold one only as its XML declaration, at its start.
+      may hold one only as its XML declaration, at its start;
+    - it expands the entities that a document type declares, in its own text or in a file it
+      names, and loops for ever, its text growing, on an entity whose value holds a '&' after a
+      ';': the text may hold no document type declaration (the product never writes one).
     The text ends at its first zero byte, as it does for the reader. */
 bool isSafeOutsideXml (const void* text, size_t numBytes);
 

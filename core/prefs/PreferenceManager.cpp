@@ -5,6 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstring>
+
 namespace parv
 {
 namespace
@@ -41,11 +43,26 @@ namespace
         if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
             return true;
 
-        if (! isSafeOutsideXml (bytes.getData(), bytes.getSize()))
+        // The framework's reader tries its two binary forms before XML, one of them compressed
+        // without a bound on what it expands to, and takes whatever strings such a file holds.
+        // The file is only ever written as XML: one in either form is not ours.
+        if (bytes.getSize() >= 4
+            && (std::memcmp (bytes.getData(), "PROP", 4) == 0 || std::memcmp (bytes.getData(), "CPRP", 4) == 0))
+            return false;
+
+        // The text as the framework's reader sees it: UTF-16 after its byte order mark,
+        // otherwise the bytes themselves.
+        const auto* raw = static_cast<const char*> (bytes.getData());
+        const bool utf16 = bytes.getSize() >= 2
+                        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw)
+                            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
+        const auto text = utf16 ? juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize())) : juce::String();
+
+        if (utf16 ? ! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()) : ! isSafeOutsideXml (raw, bytes.getSize()))
             return false;
 
         // Safe to parse now; parsed from its text alone, as the framework would.
-        const auto root = juce::XmlDocument (bytes.toString()).getDocumentElement();
+        const auto root = juce::XmlDocument (utf16 ? text : bytes.toString()).getDocumentElement();
 
         if (root == nullptr)
             return true;
@@ -56,9 +73,9 @@ namespace
                 return false;
 
             // Saving the file parses every value's text as XML again, to store XML as elements.
-            const auto text = value->getStringAttribute ("val");
+            const auto valueText = value->getStringAttribute ("val");
 
-            if (! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            if (! isSafeOutsideXml (valueText.toRawUTF8(), valueText.getNumBytesAsUTF8()))
                 return false;
         }
 

@@ -175,18 +175,41 @@ TEST_F (PreferenceManagerTest, NullListenerIsIgnoredAndAListenerIsRegisteredOnce
 
 TEST_F (PreferenceManagerTest, UnreadableFileGivesDefaultsAndIsNeverOverwritten)
 {
-    const char* const contents[] = {
+    // The framework's binary form of a value list (which it would read, strings and all): the
+    // magic number, the count, then name and value.
+    juce::MemoryOutputStream binary;
+    binary.write ("PROP", 4);
+    binary.writeInt (1);
+    binary.writeString ("GlobalUISize");
+    binary.writeString ("150");
+
+    // A document type whose entity the framework's reader expands for ever.
+    const std::string looping = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [<!ENTITY p \"a;b&c\">]>\n"
+                                "<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"&p;\"/></PROPERTIES>";
+
+    // The same as UTF-16, after its byte order mark.
+    juce::MemoryOutputStream utf16;
+    utf16.writeByte ((char) 0xff);
+    utf16.writeByte ((char) 0xfe);
+
+    for (const auto c : looping)
+        utf16.writeShort ((short) c);
+
+    const std::string contents[] = {
         "this is not xml",
         "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"GlobalUISize\" val=\"150\"",
         "<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"GlobalUISize\" val=\"150\"/></SETTINGS>",
+        std::string (static_cast<const char*> (binary.getData()), binary.getDataSize()),
+        looping,
+        std::string (static_cast<const char*> (utf16.getData()), utf16.getDataSize()),
     };
 
-    for (auto* text : contents)
+    for (const auto& text : contents)
     {
         SCOPED_TRACE (text);
         home.clear();
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
         const auto stored = settingsFile().loadFileAsString();
 
         parv::PreferenceManager prefs (info);

@@ -203,6 +203,12 @@ TEST_F (PresetManagerTest, FilesThatAreNotPresetsOfThisProductChangeNothing)
         { "product differs", presetText ("1", "Parlovane", "product=\"Kestrum-Free\" ") },
         { "product differs in case", presetText ("1", "Parlovane", "product=\"kestrum\" ") },
         { "not xml", "Parlovane product=Kestrum" },
+        // The framework's reader expands this entity for ever, its text growing.
+        { "document type with a looping entity",
+          "<?xml version=\"1.0\"?>\n<!DOCTYPE Parlovane [<!ENTITY p \"<PARAM id='KesmPunch' val;ue=&0.1'/>\">]>\n"
+          "<Parlovane product=\"Kestrum\" version=\"1.0.1\"><Parameters>&p;&p;</Parameters></Parlovane>\n" },
+        { "document type in lower case",
+          "<!doctype Parlovane>\n<Parlovane product=\"Kestrum\" version=\"1.0.1\"><Parameters punch=\"1\"/></Parlovane>" },
         { "empty file", " " },
         { "a folder", {} },
     };
