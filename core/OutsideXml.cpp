@@ -71,6 +71,22 @@ bool isSafeOutsideXml (const void* text, size_t numBytes)
     return true;
 }
 
+size_t countWrittenTags (const juce::XmlElement& element)
+{
+    size_t tags = 1;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (tags == 1)
+            ++tags;
+
+        if (! child->isTextElement())
+            tags += countWrittenTags (*child);
+    }
+
+    return tags;
+}
+
 bool isSafeOutsideXmlBlob (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)

@@ -2,6 +2,11 @@
 
 #include <cstddef>
 
+namespace juce
+{
+class XmlElement;
+}
+
 namespace parv
 {
 /** The most '<' characters that XML text from outside the plug-in may hold; the product's own
@@ -23,6 +28,12 @@ inline constexpr size_t maxOutsideXmlTags = 500;
       ';': the text may hold no document type declaration (the product never writes one).
     The text ends at its first zero byte, as it does for the reader. */
 bool isSafeOutsideXml (const void* text, size_t numBytes);
+
+/** How many '<' the framework's writer gives an element with everything inside it: one tag
+    for an empty element, two for one with content. XML from outside with few '<' can make many
+    (unclosed tags are closed at its end), so a state taken from it is checked by this count
+    too: otherwise the plug-in would report a state that it then could not read back. */
+size_t countWrittenTags (const juce::XmlElement& element);
 
 /** The same for the XML text of a host's state blob in the framework's binary form (a magic
     number, the text's length, the text); true for a blob too short to hold any text. */

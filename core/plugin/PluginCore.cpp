@@ -2,6 +2,7 @@
 
 #include "core/Identifiers.h"
 #include "core/OutsideNumber.h"
+#include "core/OutsideXml.h"
 #include "core/modules/ModuleBase.h"
 #include "core/params/ParameterFactory.h"
 
@@ -159,6 +160,12 @@ void PluginCore::saveStateTo (juce::XmlElement* element, bool withPresetLocation
 void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRestore)
 {
     if (element == nullptr)
+        return;
+
+    // A state whose own written form (the declaration, the root and this) could not be read
+    // back is taken as unreadable.
+    if (auto* parameters = element->getChildByName (IDs::Parameters);
+        parameters != nullptr && countWrittenTags (*parameters) + 3 > maxOutsideXmlTags)
         return;
 
     if (auto* parameters = element->getChildByName (IDs::Parameters))
