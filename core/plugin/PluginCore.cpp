@@ -162,11 +162,21 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
     if (element == nullptr)
         return;
 
-    // A state whose own written form (the declaration, the root and this) could not be read
-    // back is taken as unreadable.
-    if (auto* parameters = element->getChildByName (IDs::Parameters);
-        parameters != nullptr && countWrittenTags (*parameters) + 3 > maxOutsideXmlTags)
-        return;
+    // A state whose own written form could not be read back is taken as unreadable: the
+    // declaration, the root, this tree, and a tag for each parameter that the tree lacks and the
+    // framework then adds to it.
+    if (auto* parameters = element->getChildByName (IDs::Parameters))
+    {
+        size_t tags = countWrittenTags (*parameters) + 3;
+
+        for (auto* parameter : valueTreeState.processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (parameters->getChildByAttribute ("id", ranged->getParameterID()) == nullptr)
+                    ++tags;
+
+        if (tags > maxOutsideXmlTags)
+            return;
+    }
 
     if (auto* parameters = element->getChildByName (IDs::Parameters))
     {
