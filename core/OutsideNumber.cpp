@@ -27,18 +27,14 @@ juce::String withBoundedExponent (const juce::String& text)
     while (*p == '0')
         ++p;
 
-    int significant = 0;
-
-    for (auto q = p; q.isDigit(); ++q)
-        ++significant;
-
-    if (significant <= maxOutsideExponentDigits)
-        return text;
-
     auto digitsEnd = p;
 
     while (digitsEnd.isDigit())
         ++digitsEnd;
+
+    // Digits are single bytes.
+    if (digitsEnd.getAddress() - p.getAddress() <= maxOutsideExponentDigits)
+        return text;
 
     return juce::String (text.getCharPointer(), digitsStart) + juce::String::repeatedString ("9", maxOutsideExponentDigits)
            + juce::String (digitsEnd);

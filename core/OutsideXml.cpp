@@ -73,16 +73,12 @@ bool isSafeOutsideXml (const void* text, size_t numBytes)
 
 size_t countWrittenTags (const juce::XmlElement& element)
 {
-    size_t tags = 1;
+    // An element with content, text or elements, gets a closing tag.
+    size_t tags = element.getFirstChildElement() != nullptr ? 2 : 1;
 
     for (auto* child : element.getChildIterator())
-    {
-        if (tags == 1)
-            ++tags;
-
         if (! child->isTextElement())
             tags += countWrittenTags (*child);
-    }
 
     return tags;
 }

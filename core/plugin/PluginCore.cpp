@@ -162,11 +162,11 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
     if (element == nullptr)
         return;
 
-    // A state whose own written form could not be read back is taken as unreadable: the
-    // declaration, the root, this tree, and a tag for each parameter that the tree lacks and the
-    // framework then adds to it.
     if (auto* parameters = element->getChildByName (IDs::Parameters))
     {
+        // A state whose own written form could not be read back is taken as unreadable: the
+        // declaration, the root, this tree, and a tag for each parameter that the tree lacks and
+        // the framework then adds to it.
         size_t tags = countWrittenTags (*parameters) + 3;
 
         for (auto* parameter : valueTreeState.processor.getParameters())
@@ -176,10 +176,7 @@ void PluginCore::restoreStateFrom (const juce::XmlElement* element, bool fullRes
 
         if (tags > maxOutsideXmlTags)
             return;
-    }
 
-    if (auto* parameters = element->getChildByName (IDs::Parameters))
-    {
         const auto rawOf = [this] (const juce::String& id) -> float
         {
             auto* raw = valueTreeState.getRawParameterValue (id);

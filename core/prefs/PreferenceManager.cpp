@@ -56,13 +56,15 @@ namespace
         const bool utf16 = bytes.getSize() >= 2
                         && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw)
                             || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
-        const auto text = utf16 ? juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize())) : juce::String();
+        const auto text = utf16 ? juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize())) : bytes.toString();
+        const bool safe = utf16 ? isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8())
+                                : isSafeOutsideXml (raw, bytes.getSize());
 
-        if (utf16 ? ! isSafeOutsideXml (text.toRawUTF8(), text.getNumBytesAsUTF8()) : ! isSafeOutsideXml (raw, bytes.getSize()))
+        if (! safe)
             return false;
 
         // Safe to parse now; parsed from its text alone, as the framework would.
-        const auto root = juce::XmlDocument (utf16 ? text : bytes.toString()).getDocumentElement();
+        const auto root = juce::XmlDocument (text).getDocumentElement();
 
         if (root == nullptr)
             return true;

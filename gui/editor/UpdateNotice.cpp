@@ -4,7 +4,6 @@
 #include "gui/editor/UpdateCheck.h"
 
 #include <cctype>
-#include <cstdint>
 
 namespace parv
 {

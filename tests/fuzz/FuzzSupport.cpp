@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "core/Utf8.h"
 #include "tests/support/TempHome.h"
 
 #include <cmath>
@@ -110,61 +111,7 @@ bool isPlainText (const std::string& text)
 
 bool isStrictUtf8 (const std::string& text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text.data());
-    const auto size = text.size();
-
-    for (size_t i = 0; i < size;)
-    {
-        const unsigned c = bytes[i];
-        size_t length = 0;
-        std::uint32_t codePoint = 0;
-
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        if (c >= 0xc2 && c <= 0xdf)
-        {
-            length = 2;
-            codePoint = c & 0x1fu;
-        }
-        else if (c >= 0xe0 && c <= 0xef)
-        {
-            length = 3;
-            codePoint = c & 0x0fu;
-        }
-        else if (c >= 0xf0 && c <= 0xf4)
-        {
-            length = 4;
-            codePoint = c & 0x07u;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (i + length > size)
-            return false;
-
-        for (size_t k = 1; k < length; ++k)
-        {
-            if ((bytes[i + k] & 0xc0u) != 0x80u)
-                return false;
-
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
-        }
-
-        const std::uint32_t smallest[] { 0, 0, 0x80, 0x800, 0x10000 };
-
-        if (codePoint < smallest[length] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-
-        i += length;
-    }
-
-    return true;
+    return parv::isStrictUtf8 (text.data(), text.size());
 }
 
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
