@@ -21,6 +21,13 @@ if(KESTRUM_SANITIZER_CHECKS)
     set_tests_properties(asan_build PROPERTIES FIXTURES_SETUP asan_build RESOURCE_LOCK kestrum_sanitizer_build
                                                LABELS "asan;fuzz" TIMEOUT 3600)
 
+    # The groups below run at the same time, and each ctest run writes the test lists of the
+    # build on its first start: written once here, with the editor and host tests' settings.
+    add_test(NAME asan_test_lists COMMAND ${CMAKE_COMMAND} -E env KESTRUM_ASAN_LEAKS=0
+                                          "${sanitize}" test asan "${asan_dir}" -N)
+    set_tests_properties(asan_test_lists PROPERTIES FIXTURES_REQUIRED asan_build FIXTURES_SETUP asan_lists
+                                                    LABELS "asan;fuzz" TIMEOUT 600)
+
     # Each group is one test here and runs the sanitizer build's own tests of those labels.
     add_test(NAME asan_core_tests COMMAND "${sanitize}" test asan "${asan_dir}" -L "^core$")
     # The editor and host tests without the leak check: see scripts/sanitize.sh.
@@ -29,10 +36,10 @@ if(KESTRUM_SANITIZER_CHECKS)
     add_test(NAME asan_host_tests COMMAND ${CMAKE_COMMAND} -E env KESTRUM_ASAN_LEAKS=0
                                           "${sanitize}" test asan "${asan_dir}" -L "^host$")
     set_tests_properties(asan_core_tests asan_gui_tests asan_host_tests PROPERTIES
-                         FIXTURES_REQUIRED asan_build LABELS asan TIMEOUT 3600)
+                         FIXTURES_REQUIRED "asan_build;asan_lists" LABELS asan TIMEOUT 3600)
 
     add_test(NAME asan_fuzz COMMAND "${sanitize}" test asan "${asan_dir}" -L "^fuzz$")
-    set_tests_properties(asan_fuzz PROPERTIES FIXTURES_REQUIRED asan_build LABELS "asan;fuzz" TIMEOUT 3600)
+    set_tests_properties(asan_fuzz PROPERTIES FIXTURES_REQUIRED "asan_build;asan_lists" LABELS "asan;fuzz" TIMEOUT 3600)
 
     add_test(NAME tsan_build COMMAND "${sanitize}" build tsan "${tsan_dir}")
     set_tests_properties(tsan_build PROPERTIES FIXTURES_SETUP tsan_build RESOURCE_LOCK kestrum_sanitizer_build
