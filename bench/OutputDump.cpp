@@ -1,6 +1,6 @@
 // Writes the processor's output for a fixed input at several settings, so that the output of two
 // builds can be compared byte for byte (cmp a.bin b.bin).
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 
 #include <cmath>
 #include <cstdio>

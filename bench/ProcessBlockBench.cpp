@@ -1,5 +1,5 @@
 // Real-time factor of the whole processor: seconds of audio processed per second of CPU.
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "core/dsp/HalfBandOversampler.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "gui/editor/KestrumAudioProcessorEditor.h"
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "core/Palette.h"
 #include "core/Typefaces.h"
 

@@ -2,7 +2,7 @@
 // does at the same time must neither disturb the audio nor the state. The sanitizer build runs
 // these under ThreadSanitizer; here they check the outcome.
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/Identifiers.h"
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

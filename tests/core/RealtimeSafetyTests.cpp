@@ -2,7 +2,7 @@
 // collector's (which it shares with the editor by design) and no file call, from the very first
 // block on, whatever the host changes between blocks.
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestSignals.h"

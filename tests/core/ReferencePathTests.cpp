@@ -5,7 +5,7 @@
 // 0 or 1, bypass) and where a block runs the framework's recurrences, it must be bit-identical.
 // With KESTRUM_REFERENCE_MARGINS set, the processor comparison prints each case's margin.
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "core/dsp/BandSplitter.h"
 #include "core/dsp/DryWetMixer.h"
 #include "core/dsp/EnvelopeFollower.h"

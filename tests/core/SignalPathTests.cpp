@@ -1,4 +1,4 @@
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestSignals.h"
 

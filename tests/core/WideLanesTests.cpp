@@ -1,7 +1,7 @@
 // The eight-lane loops against the four-lane ones they stand for: the whole processor, run once
 // with each, gives the same bits, on drums and noise, mono and stereo, at any setting.
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "core/dsp/WideLanes.h"
 #include "tests/support/TestSignals.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 
 #include <cstddef>
 #include <cstdint>

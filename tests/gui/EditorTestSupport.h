@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 #include "gui/editor/KestrumAudioProcessorEditor.h"
 #include "tests/gui/support/MouseDriver.h"
 #include "tests/support/TempHome.h"

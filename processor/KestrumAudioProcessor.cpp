@@ -1,4 +1,4 @@
-#include "core/KestrumAudioProcessor.h"
+#include "processor/KestrumAudioProcessor.h"
 
 #include "core/OutsideXml.h"
 #include "gui/editor/KestrumAudioProcessorEditor.h"
@@ -87,9 +87,4 @@ void KestrumAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // A blob whose text the framework's reader would fail on is as unreadable as a foreign one.
     const auto xml = parv::isSafeOutsideXmlBlob (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
     pluginCore.restoreStateFrom (xml.get(), true);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KestrumAudioProcessor();
 }
