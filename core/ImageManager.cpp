@@ -1,26 +1,9 @@
 #include "core/ImageManager.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 namespace parv
 {
-namespace
-{
-    double getMainDisplayScale()
-    {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-
-        if (auto* main = displays.getPrimaryDisplay())
-            return main->scale;
-
-        return juce::Displays::Display().scale;
-    }
-} // namespace
-
-ImageManager::ImageManager() : ImageManager (getMainDisplayScale()) {}
-
-ImageManager::ImageManager (double mainDisplayScale)
-    : highResolution (mainDisplayScale == 2.0)
+ImageManager::ImageManager (double displayScale)
+    : highResolution (displayScale == 2.0)
 {
 }
 

@@ -8,6 +8,9 @@ KestrumAudioProcessor::KestrumAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // Hosts read the latency before they first activate the plug-in (a VST3 host before
+    // setActive, a VST2 host before its first resume); it is the same at every rate.
+    setLatencySamples (pluginCore.getLatencySamples());
 }
 
 KestrumAudioProcessor::~KestrumAudioProcessor() = default;

@@ -10,6 +10,10 @@ KestrumFreeModule::KestrumFreeModule (juce::String parameterPrefix, juce::String
       clipper (1.0f, 0.5f)
 {
     sustainShaper.setParameter (1, 2.0f);
+
+    // The filters are designed here and delay by the same number of host samples at every
+    // rate, so the latency is known before the first prepare.
+    info.latencySamples = (int) oversampler.getLatencyInSamples();
 }
 
 std::vector<std::unique_ptr<juce::RangedAudioParameter>> KestrumFreeModule::createParameters()

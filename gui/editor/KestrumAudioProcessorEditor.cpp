@@ -9,6 +9,10 @@ KestrumAudioProcessorEditor::KestrumAudioProcessorEditor (KestrumAudioProcessor&
       audioProcessor (processorToEdit),
       mainEditor (processorToEdit.pluginCore)
 {
+    // The image manager learns the display here: only an editor needs the windowing system.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        processorToEdit.pluginCore.getImageManager().setDisplayScale (display->scale);
+
     applyScale();
     addAndMakeVisible (mainEditor);
 

@@ -31,3 +31,22 @@ TEST (ImageManager, DoubleResolutionFlagFollowsTheMainDisplayScale)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (ImageManager, KnowsNoDisplayUntilAnEditorNamesOne)
+{
+    // Built with every plug-in instance, also where no editor ever opens: it asks nothing of
+    // the windowing system, and the flag follows the display the editor reports.
+    parv::ImageManager images;
+    EXPECT_FALSE (images.isHighResolution());
+
+    images.setDisplayScale (2.0);
+    EXPECT_TRUE (images.isHighResolution());
+    images.addImage (1, juce::Image (juce::Image::ARGB, 2, 2, true));
+    EXPECT_TRUE ((bool) images.getImage (1).getProperties()->getWithDefault ("2xResolution", false));
+
+    images.setDisplayScale (1.5);
+    EXPECT_FALSE (images.isHighResolution());
+}
+} // namespace

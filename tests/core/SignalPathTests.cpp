@@ -73,24 +73,28 @@ public:
     int latencyChanges = 0;
 };
 
-TEST (SignalPath, LatencyIsTheModulesAndAnnouncedOnlyWhenItChanges)
+TEST (SignalPath, LatencyIsTheModulesFromConstructionAndAnnouncedOnlyWhenItChanges)
 {
     KestrumAudioProcessor processor;
     LatencyListener listener;
     processor.addListener (&listener);
 
-    processor.prepareToPlay (48000.0, 512);
+    // Known before the first prepare: hosts read it before they activate the plug-in.
     const int latency = processor.getLatencySamples();
-    const auto& module = *processor.getPluginCore().getModules().front();
-
     EXPECT_GT (latency, 0);
-    EXPECT_EQ (latency, const_cast<parv::IModule&> (module).getModuleInfo().latencySamples);
-    EXPECT_EQ (latency, processor.getPluginCore().getLatencySamples());
-    EXPECT_EQ (listener.latencyChanges, 1);
 
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (listener.latencyChanges, 1);
+    for (const auto rate : { 22050.0, 48000.0, 192000.0 })
+    {
+        processor.prepareToPlay (rate, 512);
+        const auto& module = *processor.getPluginCore().getModules().front();
 
+        EXPECT_EQ (processor.getLatencySamples(), latency) << rate;
+        EXPECT_EQ (latency, const_cast<parv::IModule&> (module).getModuleInfo().latencySamples);
+        EXPECT_EQ (latency, processor.getPluginCore().getLatencySamples());
+    }
+
+    // The same at every rate, so preparing never announces a change.
+    EXPECT_EQ (listener.latencyChanges, 0);
     processor.removeListener (&listener);
 }
 

@@ -28,6 +28,23 @@ TEST (Vst2Module, RunsItsWholeLifecycleInThePlainHost)
     EXPECT_FALSE (run.output.contains ("FAIL")) << run.output;
 }
 
+TEST (Vst2Module, AnswersTheHostsBypassAndItsOtherQuestions)
+{
+    // Each of these reaches the effect only under the interface's own opcode numbers.
+    const auto run = runProgram (vst2HostProgram(), { "check", "--plugin", vst2Module().getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto* step : { "ok: effCanDo \"bypass\" answers 1", "ok: effSetBypass answers 1",
+                              "ok: bypassed: the input delayed by initialDelay", "ok: bypass switches with a ramp, not a step",
+                              "ok: processed again after the bypass, as before it",
+                              "ok: effGetInputProperties: an active pin of the input's speaker arrangement",
+                              "ok: initialDelay before the first effMainsChanged is the latency" })
+        EXPECT_TRUE (run.output.contains (step)) << step << "\n" << run.output;
+
+    // The tail: none beyond the latency (the framework's wrapper answers 0 s as 0 samples).
+    EXPECT_TRUE (run.output.contains ("tail size: 0 samples")) << run.output;
+}
+
 TEST (Vst2Module, AnswersWithTheProductsIdentity)
 {
     const auto run = runProgram (vst2HostProgram(), { "info", "--plugin", vst2Module().getFullPathName() });

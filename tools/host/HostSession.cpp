@@ -1,6 +1,7 @@
 #include "tools/host/HostSession.h"
 
 #include <cstring>
+#include <functional>
 
 // The interfaces only: the framework's hosting code compiled into this library defines their
 // ids. Steinberg's headers are not ours, and not written for our warnings.
@@ -140,6 +141,7 @@ public:
     }
 
     Steinberg::Vst::IEditController& getController() { return *controller; }
+    Steinberg::Vst::IComponent& getComponent() { return *component; }
 
 private:
     Steinberg::IPtr<Steinberg::Vst::IComponent> component;
@@ -436,10 +438,13 @@ bool HostSession::setParameterText (const juce::String& id, const juce::String& 
 }
 
 //==============================================================================================
-bool HostSession::readProgramLists (UnitPrograms& programs, juce::String& error) const
+namespace
+{
+/** Calls use with a fresh component and controller of the module, made from its factory. */
+bool withComponentPair (const juce::PluginDescription& description,
+                        const std::function<bool (ValidatorPair&, juce::String&)>& use, juce::String& error)
 {
     using namespace Steinberg;
-    programs = {};
 
     // The framework has the module loaded already; this only takes one more reference to it.
     const auto binary = findModuleBinary (juce::File (description.fileOrIdentifier));
@@ -461,17 +466,55 @@ bool HostSession::readProgramLists (UnitPrograms& programs, juce::String& error)
         return false;
     }
 
+    auto result = false;
+
     {
         ValidatorPair pair;
+        result = pair.make (*factory, error) && use (pair, error);
+    }
 
-        if (! pair.make (*factory, error))
+    factory = nullptr;
+    return result;
+}
+} // namespace
+
+int HostSession::readLatencyBeforeActivation (double rate, int blockSize, juce::String& error) const
+{
+    using namespace Steinberg;
+    int latency = -1;
+
+    withComponentPair (description, [&] (ValidatorPair& pair, juce::String& problem)
+    {
+        FUnknownPtr<Vst::IAudioProcessor> processor (&pair.getComponent());
+
+        if (processor == nullptr)
+        {
+            problem = "the component has no IAudioProcessor";
             return false;
+        }
 
+        // What a host does before it activates a component: set the processing up, then ask.
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, rate };
+        processor->setupProcessing (setup);
+        latency = static_cast<int> (processor->getLatencySamples());
+        return true;
+    }, error);
+
+    return latency;
+}
+
+bool HostSession::readProgramLists (UnitPrograms& programs, juce::String& error) const
+{
+    using namespace Steinberg;
+    programs = {};
+
+    return withComponentPair (description, [&programs] (ValidatorPair& pair, juce::String& problem)
+    {
         FUnknownPtr<Vst::IUnitInfo> unitInfo (&pair.getController());
 
         if (unitInfo == nullptr)
         {
-            error = "the edit controller has no IUnitInfo";
+            problem = "the edit controller has no IUnitInfo";
             return false;
         }
 
@@ -503,10 +546,9 @@ bool HostSession::readProgramLists (UnitPrograms& programs, juce::String& error)
 
             programs.lists.push_back (list);
         }
-    }
 
-    factory = nullptr;
-    return true;
+        return true;
+    }, error);
 }
 
 //==============================================================================================

@@ -108,6 +108,10 @@ public:
         program-change parameter, which one with a single program has not. False, with the
         reason in error, when the module's classes cannot be made. */
     bool readProgramLists (UnitPrograms& programs, juce::String& error) const;
+    /** The latency that a fresh component of the module reports once its processing is set up
+        and before it is ever activated, as hosts read it; -1, with the reason in error, when
+        the module's classes cannot be made. */
+    int readLatencyBeforeActivation (double sampleRate, int blockSize, juce::String& error) const;
 
     // State ------------------------------------------------------------------------------------
     /** The host's blob, as a host built on the framework stores it in its project. */

@@ -1,15 +1,5 @@
 #pragma once
 
-// FST's clean-room VST 2.4 interface. Its header carries #warning notes of its authors; they
-// are not about our code. Clang takes the pragma; GCC 12 does not, so the target also turns
-// off that one warning group (see CMakeLists.txt).
-#if defined (__clang__)
- #pragma clang diagnostic push
- #pragma clang diagnostic ignored "-W#warnings"
-#endif
-
-#include <pluginterfaces/fst/aeffectx.h>
-
-#if defined (__clang__)
- #pragma clang diagnostic pop
-#endif
+// The VST 2.4 interface: FST's clean-room header with the interface's own numbers where FST
+// has placeholders, the same layer that the plug-in's VST2 wrapper is built against.
+#include "cmake/vst2sdk/pluginterfaces/vst2.x/aeffectx.h"

@@ -6,6 +6,7 @@
 #include "tools/vst2host/Vst2Plugin.h"
 #include "tools/vst2host/WavFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +231,112 @@ std::vector<float> parameterValues (Vst2Plugin& plugin)
     return values;
 }
 
+int findParameter (Vst2Plugin& plugin, const std::string& name)
+{
+    for (int i = 0; i < plugin.getNumParameters(); ++i)
+        if (plugin.getParameterName (i) == name)
+            return i;
+
+    return -1;
+}
+
+float largestStep (const std::vector<std::vector<float>>& channels, size_t from, size_t to)
+{
+    float largest = 0.0f;
+
+    for (const auto& channel : channels)
+        for (auto i = std::max<size_t> (1, from); i < std::min (to, channel.size()); ++i)
+            largest = std::max (largest, std::abs (channel[i] - channel[i - 1]));
+
+    return largest;
+}
+
+float peak (const std::vector<std::vector<float>>& channels, size_t from, size_t to)
+{
+    float largest = 0.0f;
+
+    for (const auto& channel : channels)
+        for (auto i = from; i < std::min (to, channel.size()); ++i)
+            largest = std::max (largest, std::abs (channel[i]));
+
+    return largest;
+}
+
+/** The host's bypass: announced, answered, the input delayed by the latency once switched, and
+    switched without a step in either direction. The settings are far from neutral (Punch and
+    output volume at their ends, where the effect has them), so that the processed sound and
+    the bypassed one differ plainly. */
+void checkHostBypass (Vst2Plugin& plugin, double rate, int block, Checker& check)
+{
+    check.expect (plugin.canDo ("bypass") == 1, "effCanDo \"bypass\" answers 1");
+
+    const auto saved = parameterValues (plugin);
+
+    for (const auto* name : { "Punch", "GlobalOutputVolume" })
+        if (const auto index = findParameter (plugin, name); index >= 0)
+            plugin.setParameter (index, 1.0f);
+
+    const auto latency = static_cast<size_t> (std::max (0, plugin.getLatency()));
+    const auto blockSize = static_cast<size_t> (block);
+    const auto switchOn = 40 * blockSize;
+    const auto switchOff = switchOn + 60 * blockSize;
+    const auto length = switchOff + 40 * blockSize;
+    constexpr float amplitude = 0.2f;
+
+    // A 100 Hz cosine phased to peak in the output at both switches, where a switch without a
+    // ramp would jump by the whole difference between the two levels.
+    const auto channels = static_cast<size_t> (std::max (1, plugin.getEffect().numInputs));
+    std::vector<std::vector<float>> input (channels, std::vector<float> (length));
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto phase = 2.0 * 3.14159265358979323846 * 100.0
+                           * (static_cast<double> (i + latency) - static_cast<double> (switchOn)) / rate;
+
+        for (size_t c = 0; c < channels; ++c)
+            input[c][i] = (c == 0 ? 1.0f : -0.5f) * amplitude * static_cast<float> (std::cos (phase));
+    }
+
+    VstIntPtr onAnswer = 0, offAnswer = 0;
+    const auto output = plugin.render (input, block, false, false, [&] (size_t start)
+    {
+        if (start == switchOn)
+            onAnswer = plugin.setBypass (true);
+        else if (start == switchOff)
+            offAnswer = plugin.setBypass (false);
+    });
+
+    check.expect (onAnswer == 1 && offAnswer == 1, "effSetBypass answers 1",
+                  "on " + std::to_string (onAnswer) + ", off " + std::to_string (offAnswer));
+
+    // Bypassed, once the ramp has run: the input itself, exactly, delayed by initialDelay.
+    size_t mismatches = 0;
+
+    for (size_t c = 0; c < output.size(); ++c)
+        for (auto i = switchOn + 4 * blockSize; i < switchOff; ++i)
+            mismatches += output[c][i] != input[std::min (c, channels - 1)][i - latency] ? 1u : 0u;
+
+    check.expect (mismatches == 0, "bypassed: the input delayed by initialDelay",
+                  std::to_string (mismatches) + " samples differ");
+
+    const auto steady = std::max ({ largestStep (output, switchOn - 8 * blockSize, switchOn),
+                                    largestStep (output, switchOn + 8 * blockSize, switchOff),
+                                    largestStep (output, switchOff + 8 * blockSize, length) });
+    const auto onStep = largestStep (output, switchOn, switchOn + 8 * blockSize);
+    const auto offStep = largestStep (output, switchOff, switchOff + 8 * blockSize);
+    check.expect (onStep < 1.5f * steady && offStep < 1.5f * steady, "bypass switches with a ramp, not a step",
+                  "largest step " + std::to_string (std::max (onStep, offStep)) + ", steady " + std::to_string (steady));
+
+    const auto before = peak (output, switchOn - 10 * blockSize, switchOn);
+    const auto after = peak (output, length - 10 * blockSize, length);
+    check.expect (before > 2.0f * amplitude && std::abs (after - before) < 0.02f * before,
+                  "processed again after the bypass, as before it",
+                  "peak " + std::to_string (before) + " before, " + std::to_string (after) + " after");
+
+    for (int i = 0; i < static_cast<int> (saved.size()); ++i)
+        plugin.setParameter (i, saved[static_cast<size_t> (i)]);
+}
+
 int runCheck (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
 {
     Checker check;
@@ -238,6 +345,10 @@ int runCheck (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
     plugin->open();
     check.expect (true, "effOpen");
     printIdentity (*plugin);
+
+    // Hosts read the latency as soon as the effect is open, before they first resume it.
+    const auto latencyBeforeResume = plugin->getLatency();
+    std::cout << "latency before resume: " << latencyBeforeResume << " samples" << std::endl;
 
     auto& e = plugin->getEffect();
     check.expect (e.numInputs == e.numOutputs && e.numInputs > 0, "as many inputs as outputs");
@@ -251,6 +362,21 @@ int runCheck (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
     check.expect (true, "sample rate " + std::to_string (static_cast<int> (rate)) + " Hz, block size "
                             + std::to_string (options.block) + ", effMainsChanged on");
     std::cout << "latency: " << plugin->getLatency() << " samples" << std::endl;
+    check.expect (latencyBeforeResume == plugin->getLatency(), "initialDelay before the first effMainsChanged is the latency",
+                  std::to_string (latencyBeforeResume) + " before, " + std::to_string (plugin->getLatency()) + " after");
+
+    // The first input pin: active, of the input's speaker arrangement, and the first of a pair
+    // when the input is stereo.
+    VstPinProperties pin {};
+    const auto pinAnswered = plugin->getPinProperties (true, 0, pin);
+    const auto stereo = e.numInputs == 2;
+    check.expect (pinAnswered && pin.flags == (kVstPinIsActive | kVstPinUseSpeaker | (stereo ? kVstPinIsStereo : 0))
+                      && pin.arrangementType == (stereo ? kSpeakerArrStereo : kSpeakerArrMono),
+                  "effGetInputProperties: an active pin of the input's speaker arrangement",
+                  "flags " + std::to_string (pin.flags) + ", arrangement " + std::to_string (pin.arrangementType));
+
+    const auto tail = plugin->getTailSize();
+    std::cout << "tail size: " << tail << " samples" << std::endl;
 
     // Program queries: one program, and asking for another keeps it.
     check.expect (e.numPrograms == 1, "one program", std::to_string (e.numPrograms));
@@ -319,6 +445,8 @@ int runCheck (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
 
     check.expect (measure (plugin->render (loop, options.block, false)).finite, "processReplacing after hostile chunks");
 
+    checkHostBypass (*plugin, rate, options.block, check);
+
     plugin->suspend();
     check.expect (true, "effMainsChanged off");
     plugin->close();
@@ -350,6 +478,7 @@ bool writeFile (const std::string& path, const std::vector<char>& data)
 int runInfoOrRender (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
 {
     plugin->open();
+    const auto latencyBeforeResume = plugin->getLatency();
     std::string error;
     kestrum::vst2host::WavData input;
 
@@ -403,6 +532,7 @@ int runInfoOrRender (std::unique_ptr<Vst2Plugin> plugin, const Options& options)
     if (options.command == "info")
     {
         printIdentity (*plugin);
+        std::cout << "latency before resume: " << latencyBeforeResume << " samples\n";
         std::cout << "latency: " << plugin->getLatency() << " samples at " << rate << " Hz\n";
         printParameters (*plugin);
     }

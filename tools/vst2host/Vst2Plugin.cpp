@@ -149,8 +149,40 @@ void Vst2Plugin::process (float** inputs, float** outputs, int numSamples)
     effect->processReplacing (effect, inputs, outputs, numSamples);
 }
 
+int Vst2Plugin::canDo (const std::string& feature)
+{
+    return static_cast<int> (dispatch (effCanDo, 0, 0, const_cast<char*> (feature.c_str())));
+}
+
+VstIntPtr Vst2Plugin::getTailSize()
+{
+    return dispatch (effGetTailSize);
+}
+
+bool Vst2Plugin::getPinProperties (bool isInput, int pin, VstPinProperties& properties)
+{
+    // Room for the interface's whole structure (FST's ends earlier) and for effects that write
+    // a terminating zero past a full label.
+    alignas (VstPinProperties) char storage[256] {};
+    const auto answered = dispatch (isInput ? effGetInputProperties : effGetOutputProperties, pin, 0, storage) != 0;
+    std::memcpy (&properties, storage, sizeof (properties));
+    return answered;
+}
+
+VstIntPtr Vst2Plugin::setBypass (bool shouldBeBypassed)
+{
+    return dispatch (effSetBypass, 0, shouldBeBypassed ? 1 : 0);
+}
+
 std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vector<float>>& input, int block,
                                                    bool alignLatency, bool beyondAnnounced)
+{
+    return render (input, block, alignLatency, beyondAnnounced, {});
+}
+
+std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vector<float>>& input, int block,
+                                                   bool alignLatency, bool beyondAnnounced,
+                                                   const std::function<void (size_t)>& beforeBlock)
 {
     block = std::max (1, beyondAnnounced ? block : std::min (block, blockSize));
     const auto numIn = static_cast<size_t> (std::max (0, effect->numInputs));
@@ -188,6 +220,9 @@ std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vecto
 
         for (auto& channel : outBlock)
             std::fill (channel.begin(), channel.end(), 0.0f);
+
+        if (beforeBlock)
+            beforeBlock (start);
 
         process (inPointers.data(), outPointers.data(), static_cast<int> (length));
 
@@ -263,6 +298,9 @@ VstIntPtr Vst2Plugin::answer (int opcode, int, VstIntPtr, void* ptr, float)
         case audioMasterGetProductString:
             return copy ("kestrum-vst2-host");
         case audioMasterGetVendorVersion:
+            return 1;
+        case audioMasterIOChanged: // the effect's latency or pins changed: read again when asked
+            ++ioChangedCallbacks;
             return 1;
         case audioMasterGetTime: // no transport: the effect sees no time information
         case audioMasterCanDo:   // nothing beyond the basics

@@ -2,6 +2,7 @@
 
 #include "tools/vst2host/Fst.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     int getVstVersion();
     int getCategory();
     static std::string fourCharCode (int code);
+    /** effCanDo: 1 yes, -1 no, 0 not known. */
+    int canDo (const std::string& feature);
+    /** effGetTailSize: samples of tail (0 for not known, 1 for none). */
+    VstIntPtr getTailSize();
+    /** effGetInputProperties / effGetOutputProperties of one pin; false when not answered. */
+    bool getPinProperties (bool isInput, int pin, VstPinProperties& properties);
 
     // Parameters and programs -----------------------------------------------------------------
     int getNumParameters() const { return effect->numParams; }
@@ -58,6 +65,8 @@ public:
     /** processReplacing on one block: numInputs input and numOutputs output channel pointers. */
     void process (float** inputs, float** outputs, int numSamples);
     int getLatency() const { return effect->initialDelay; }
+    /** effSetBypass: the effect's answer (1 when it bypasses itself). */
+    VstIntPtr setBypass (bool shouldBeBypassed);
 
     /** The whole signal through the effect in blocks of blockSize; with alignLatency the
         effect's latency is removed so that the output lines up with the input. Blocks are no
@@ -65,6 +74,9 @@ public:
         longer ones, and a VST2 effect must take them. */
     std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency,
                                             bool beyondAnnounced = false);
+    /** As render, calling beforeBlock with each block's first sample position before sending it. */
+    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency,
+                                            bool beyondAnnounced, const std::function<void (size_t)>& beforeBlock);
 
     // State -----------------------------------------------------------------------------------
     /** effGetChunk for the whole bank (index 0), copied at once: the effect owns the memory. */
@@ -73,6 +85,7 @@ public:
 
     /** Host callbacks seen so far, by kind. */
     int getAutomationCallbacks() const { return automationCallbacks; }
+    int getIoChangedCallbacks() const { return ioChangedCallbacks; }
 
 private:
     Vst2Plugin() = default;
@@ -88,7 +101,7 @@ private:
     double sampleRate = 48000.0;
     int blockSize = 512;
     bool opened = false, resumed = false, offline = false;
-    int automationCallbacks = 0;
+    int automationCallbacks = 0, ioChangedCallbacks = 0;
 
     Vst2Plugin (const Vst2Plugin&) = delete;
     Vst2Plugin& operator= (const Vst2Plugin&) = delete;

@@ -1,3 +1,3 @@
-// Forwards the VST 2.4 interface to the FST clean-room header.
+// The VST 2.4 interface: see vst24.h.
 #pragma once
-#include <pluginterfaces/fst/aeffect.h>
+#include "vst24.h"
