@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds the plug-in, installs it into the per-user plug-in folders and runs the
-# demo: a synthesised drum loop rendered at Punch 0 %, 50 % and 100 % by the installed VST3.
+# demo: a synthesised drum loop rendered at Punch -100 %, 0 % and 100 % by the installed VST3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KESTRUM_BUILD_DIR:-$here/build}"

@@ -12,7 +12,7 @@ using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
 /** A float parameter over range, mapped by range type (0 to 6, see RangeMappings.h) and shown
     by text type (0 to 10, see ValueFormatters.h). The default is in the parameter's own units;
-    typed text is parsed by the framework's default. */
+    typed text is read as the text type shows values (see ValueParsers.h). */
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id,
                                                                const juce::String& name,
                                                                juce::Range<float> range,
@@ -20,10 +20,13 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
                                                                int rangeType,
                                                                int textType);
 
+/** Typed text "on"/"off" (or yes/no, true/false, a number); other text keeps the value. */
 std::unique_ptr<juce::AudioParameterBool> makeBoolParameter (const juce::String& id,
                                                              const juce::String& name,
                                                              bool defaultValue);
 
+/** Typed text names a choice (in any case, or by the number its name starts with); other text
+    keeps the value. */
 std::unique_ptr<juce::AudioParameterChoice> makeChoiceParameter (const juce::String& id,
                                                                  const juce::String& name,
                                                                  const juce::StringArray& choices,

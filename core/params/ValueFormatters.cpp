@@ -90,7 +90,8 @@ juce::String formatSemitones (float value)
 template <juce::String (*format) (float)>
 ValueToTextFunction wrap()
 {
-    return [] (float value, int) { return format (value); };
+    // A value that is not a number (or infinite) shows as 0, in every format alike.
+    return [] (float value, int) { return format (std::isfinite (value) ? value : 0.0f); };
 }
 } // namespace
 

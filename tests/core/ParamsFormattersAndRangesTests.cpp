@@ -148,8 +148,8 @@ TEST (ParamsParameterFactory, FloatParameterUsesTheChosenMappingAndText)
     EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (0.5f), 1268.75f);
     EXPECT_EQ (hostView.getText (1.0f, 4), "20.0 kHz");
 
-    // Typed text is read as the framework reads it; an exponent too long for an int stands
-    // for its limit.
+    // Typed text is read in the parameter's units; an exponent too long for an int stands for
+    // its limit.
     EXPECT_NEAR (hostView.getValueForText ("1268.75"), 0.5f, 1.0e-6f);
     EXPECT_NEAR (hostView.getValueForText (" 1.26875e3 Hz"), 0.5f, 1.0e-6f);
     EXPECT_EQ (hostView.getValueForText ("2e4294967296"), 1.0f);

@@ -87,7 +87,7 @@ TEST (CommandLineHost, SavedStateCarriesParametersIntoTheNextRun)
 
     TempFolder folder;
     const auto state = folder / "punch.state";
-    const auto saved = runProgram (hostProgram(), withPlugin ({ "info", "--set-text", "KesmPunch=1", "--save-state",
+    const auto saved = runProgram (hostProgram(), withPlugin ({ "info", "--set-text", "KesmPunch=100 %", "--save-state",
                                                                 state.getFullPathName() }));
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
 
@@ -128,7 +128,7 @@ TEST (Demo, RendersTheLoopAtThreePunchSettingsAndReportsTheirLevels)
     const auto run = runProgram (hostProgram(), withPlugin ({ "demo", "--out", folder.get().getFullPathName() }));
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    const juce::StringArray files { "drum-loop.wav", "punch-000.wav", "punch-default.wav", "punch-100.wav" };
+    const juce::StringArray files { "drum-loop.wav", "punch-minus-100.wav", "punch-0.wav", "punch-100.wav" };
     std::map<juce::String, double> crest;
 
     for (const auto& name : files)
@@ -166,8 +166,12 @@ TEST (Demo, RendersTheLoopAtThreePunchSettingsAndReportsTheirLevels)
         return;
     }
 
+    // Each named as the plug-in shows its setting.
+    for (const auto* label : { "punch -100 %", "punch 0 %", "punch 100 %" })
+        EXPECT_TRUE (run.output.contains (label)) << label << "\n" << run.output;
+
     // More punch, sharper transients: the crest factor rises with the setting.
-    EXPECT_LT (crest["punch-000.wav"], crest["punch-default.wav"]);
-    EXPECT_LT (crest["punch-default.wav"], crest["punch-100.wav"]);
+    EXPECT_LT (crest["punch-minus-100.wav"], crest["punch-0.wav"]);
+    EXPECT_LT (crest["punch-0.wav"], crest["punch-100.wav"]);
 }
 } // namespace

@@ -13,9 +13,11 @@ struct TypedText
     const char* shown;
 };
 
+void PrintTo (const TypedText& c, std::ostream* out) { *out << c.id << " typed as \"" << c.typed << "\""; }
+
 class TypedTexts : public ::testing::TestWithParam<TypedText> {};
 
-TEST_P (TypedTexts, AreReadAsValuesInTheParametersOwnUnits)
+TEST_P (TypedTexts, AreReadAsThePluginShowsValues)
 {
     const auto& c = GetParam();
     auto session = loadPlugin();
@@ -27,21 +29,55 @@ TEST_P (TypedTexts, AreReadAsValuesInTheParametersOwnUnits)
     EXPECT_EQ (parameter->getText (parameter->getValue(), 1024), c.shown) << c.id << " typed as " << c.typed;
 }
 
-// Typed numbers are plain values in the parameter's units (a unit after them is ignored);
-// choices and switches take their own texts.
+// What users type: the shown form, the number alone, another unit or a "k", a sign; text that
+// names no value leaves the parameter at its default.
 INSTANTIATE_TEST_SUITE_P (
     Host, TypedTexts,
-    ::testing::Values (TypedText { "InputGain", "-3.5", "-3.5 dB" },
-                       TypedText { "InputGain", "-3.5 dB", "-3.5 dB" },
+    ::testing::Values (TypedText { "KesmPunch", "-80 %", "-80 %" },
+                       TypedText { "KesmPunch", "-80", "-80 %" },
+                       TypedText { "KesmPunch", "+35 %", "35 %" },
+                       TypedText { "KesmPunch", "loud", "0 %" },
+                       TypedText { "KesmAttack", "10 %", "10 %" },
+                       TypedText { "KesmSmoother", "10", "10 %" },
+                       TypedText { "KesmMix", "10 %", "10 %" },
+                       TypedText { "KesmLowFrequency", "1.3 kHz", "1.3 kHz" },
+                       TypedText { "KesmLowFrequency", "1300 Hz", "1.3 kHz" },
+                       TypedText { "KesmHighFrequency", "1.3k", "1.3 kHz" },
+                       TypedText { "KesmHighFrequency", "999 Hz", "999 Hz" },
+                       TypedText { "InputGain", "+3 dB", "3.0 dB" },
+                       TypedText { "InputGain", "-3.5", "-3.5 dB" },
                        TypedText { "GlobalOutputVolume", "99", "15.0 dB" },
-                       TypedText { "KesmPunch", "0.75", "50 %" },
-                       TypedText { "KesmPunch", "0", "-100 %" },
-                       TypedText { "KesmLowFrequency", "1000", "1.0 kHz" },
                        TypedText { "KesmStereoMode", "side", "side" },
-                       TypedText { "KesmMode", "Hard", "Hard" },
-                       TypedText { "GlobalUISize", "125%", "125%" }),
+                       TypedText { "KesmMode", "hard", "Hard" },
+                       TypedText { "KesmSoftClip", "on", "On" },
+                       TypedText { "GlobalUISize", "125 %", "125%" },
+                       TypedText { "GlobalUISize", "huge", "100%" }),
     [] (const ::testing::TestParamInfo<TypedText>& test)
     { return std::string (test.param.id) + "_" + std::to_string (test.index); });
+
+TEST (Parameters, ShownTextsReadBackAsTheSameSetting)
+{
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    KESTRUM_REQUIRE_PARAMETERS (*session);
+
+    for (const auto& info : ownParameters (*session))
+    {
+        auto* parameter = session->findParameter (info.id);
+        ASSERT_NE (parameter, nullptr) << info.id;
+
+        for (const auto position : { 0.0f, 0.07f, 0.25f, 0.333f, 0.5f, 0.63f, 0.9f, 0.999f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (position);
+            const auto shown = parameter->getText (parameter->getValue(), 1024);
+
+            // Elsewhere first, so that reading the text has to move it back.
+            parameter->setValueNotifyingHost (position < 0.5f ? 1.0f : 0.0f);
+            ASSERT_TRUE (session->setParameterText (info.id, shown));
+            EXPECT_EQ (parameter->getText (parameter->getValue(), 1024), shown) << info.id << " at " << position;
+        }
+    }
+}
 
 TEST (Parameters, AreFoundByThePluginsOwnIdAndByTheFormatsId)
 {

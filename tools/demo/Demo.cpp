@@ -85,26 +85,29 @@ std::vector<DemoResult> Demo::run (host::HostSession& session, const Options& op
 
     struct Setting
     {
-        const char* label;
         const char* fileName;
         float value; // normalised; below zero: the parameter's default
     };
 
-    const Setting settings[] { { "punch 0 %", "punch-000.wav", 0.0f },
-                               { "punch default", "punch-default.wav", -1.0f },
-                               { "punch 100 %", "punch-100.wav", 1.0f } };
+    // The lowest, the default and the highest Punch, named as the plug-in shows them.
+    const Setting settings[] { { "punch-minus-100.wav", 0.0f }, { "punch-0.wav", -1.0f }, { "punch-100.wav", 1.0f } };
 
     for (const auto& setting : settings)
     {
+        juce::String label = "punch";
+
         if (punch != nullptr)
+        {
             punch->setValueNotifyingHost (setting.value < 0.0f ? punch->getDefaultValue() : setting.value);
+            label << " " << punch->getText (punch->getValue(), 64);
+        }
 
         // A fresh start for each rendering, so that none inherits the previous one's tail.
         session.release();
         session.prepare (options.sampleRate, options.blockSize, true);
         const auto output = session.render (loop, options.blockSize, true);
 
-        if (! write (setting.label, setting.fileName, output, session.getLatency()))
+        if (! write (label, setting.fileName, output, session.getLatency()))
             return {};
     }
 

@@ -22,8 +22,8 @@ struct DemoResult
     int latency = 0;
 };
 
-/** Renders the synthesised drum loop through the plug-in at three Punch settings (0 %, the
-    default and 100 %) and writes the dry loop and each rendering as a WAV file (48 kHz, stereo,
+/** Renders the synthesised drum loop through the plug-in at three Punch settings (the lowest,
+    "-100 %", the default, "0 %", and the highest, "100 %") and writes the dry loop and each rendering as a WAV file (48 kHz, stereo,
     32-bit float, aligned with the input). A plug-in without the Punch parameter is rendered
     as it is, three times, with a note in the log. */
 class Demo

@@ -19,7 +19,7 @@ Commands:
   info          identity, buses, accepted layouts, latency, tail and parameters (the default)
   render        runs a WAV file through the plug-in: --in FILE --out FILE
   editor        opens the plug-in's editor in a window (needs an X display)
-  demo          renders a synthesised drum loop at Punch 0 %, default and 100 % and prints
+  demo          renders a synthesised drum loop at Punch -100 %, 0 % (the default) and 100 % and prints
                 peak, RMS, crest factor and latency of each output
 
 Options:
