@@ -86,9 +86,9 @@ namespace
 } // namespace
 
 PreferenceManager::PreferenceManager (const ProductInfo& productInfo)
-    : fileOnDisk (getStorageOptions (productInfo).getDefaultFile())
+    : options (getStorageOptions (productInfo)),
+      fileOnDisk (options.getDefaultFile())
 {
-    properties.setStorageParameters (getStorageOptions (productInfo));
     getFile();
 }
 
@@ -98,9 +98,9 @@ PreferenceManager::~PreferenceManager()
         return;
 
     const juce::MessageManagerLock lock;
-    properties.getUserSettings()->removeChangeListener (this);
-    properties.saveIfNeeded();
-    properties.closeFiles();
+    userFile->removeChangeListener (this);
+    userFile->saveIfNeeded();
+    userFile.reset();
 }
 
 juce::PropertiesFile* PreferenceManager::getFile()
@@ -116,17 +116,15 @@ juce::PropertiesFile* PreferenceManager::getFile()
 
         if (! opened)
         {
-            auto& file = *properties.getUserSettings();
-
-            // The framework also opens an all-users file as a fallback for absent keys; these
-            // preferences are the user's alone, and an absent key must read as the caller's default.
-            file.setFallbackPropertySet (nullptr);
-            file.addChangeListener (this);
+            // The user's file alone: the framework's application properties would also open
+            // and read an all-users file, unchecked, as a fallback for absent keys.
+            userFile = std::make_unique<juce::PropertiesFile> (options);
+            userFile->addChangeListener (this);
             opened = true;
         }
     }
 
-    return properties.getUserSettings();
+    return userFile.get();
 }
 
 juce::PropertiesFile::Options PreferenceManager::getStorageOptions (const ProductInfo& productInfo)

@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <memory>
 
 namespace parv
 {
@@ -45,9 +46,10 @@ private:
         framework's reader, which opens it at the first access where it is. */
     juce::PropertiesFile* getFile();
 
-    juce::ApplicationProperties properties;
+    const juce::PropertiesFile::Options options;
+    std::unique_ptr<juce::PropertiesFile> userFile;
     juce::ListenerList<IPreferenceManagerListener> listeners;
-    juce::File fileOnDisk;
+    const juce::File fileOnDisk;
     std::atomic<bool> opened { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferenceManager)

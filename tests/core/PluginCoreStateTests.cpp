@@ -1,6 +1,7 @@
 #include "core/Identifiers.h"
 #include "processor/KestrumAudioProcessor.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -411,9 +412,8 @@ TEST_F (PluginCoreState, RestoreLeavesNothingToUndo)
     punch->setValueNotifyingHost (0.9f);
     punch->endChangeGesture();
     // The state tree takes parameter changes on its timer, and only then records them.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    ASSERT_TRUE (kestrum::test::pumpUntil ([undo] { return undo->canUndo(); }));
     undo->beginNewTransaction();
-    ASSERT_TRUE (undo->canUndo());
 
     core.restoreStateFrom (&saved, true);
     EXPECT_FALSE (undo->canUndo());

@@ -1,5 +1,6 @@
 #include "core/prefs/PreferenceManager.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -10,9 +11,10 @@
 
 namespace
 {
+/** Delivers the notices posted so far (the broadcasts are asynchronous). */
 void deliverMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (kestrum::test::deliverPendingMessages());
 }
 
 struct CountingListener : parv::IPreferenceManagerListener

@@ -1,6 +1,7 @@
 #include "core/prefs/PreferenceManager.h"
 #include "core/presets/PresetManager.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -11,9 +12,10 @@
 
 namespace
 {
+/** Delivers the notices posted so far (the broadcasts are asynchronous). */
 void deliverMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (kestrum::test::deliverPendingMessages());
 }
 
 /** Stands in for the plug-in state: saves and restores one value, "punch", under "Parameters". */

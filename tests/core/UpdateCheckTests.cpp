@@ -2,6 +2,7 @@
 #include "gui/editor/UpdateNotice.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -26,30 +27,12 @@ std::string bytesOf (const juce::File& file)
 
 std::string markerBytes() { return bytesOf (parv::getVersionCheckFile()); }
 
-/** Polls until the condition holds or about half a minute has passed. */
-bool waitUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 600 && ! condition(); ++i)
-        juce::Thread::sleep (50);
+using kestrum::test::pumpUntil;
+using kestrum::test::waitUntil;
 
-    return condition();
-}
-
-/** Runs the message loop until the condition holds or about half a minute has passed. */
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-    return condition();
-}
-
-/** Delivers every message posted so far: the loop is first-in, first-out. */
 void deliverPendingMessages()
 {
-    bool reached = false;
-    juce::MessageManager::callAsync ([&reached] { reached = true; });
-    ASSERT_TRUE (pumpUntil ([&reached] { return reached; }));
+    ASSERT_TRUE (kestrum::test::deliverPendingMessages());
 }
 
 using HttpsServer = kestrum::test::HttpsTestServer;

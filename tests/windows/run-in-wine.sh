@@ -2,11 +2,14 @@
 # Runs a Windows program under Wine in the Windows build's own prefix, with no display unless
 # --display is given (then the caller's DISPLAY is kept; without one the run is skipped).
 #
-#   run-in-wine.sh [--display] WINDOWS_BUILD_DIR PROGRAM.exe [ARG...]
-#   run-in-wine.sh --init WINDOWS_BUILD_DIR
+#   run-in-wine.sh [--prefix NAME] [--display] WINDOWS_BUILD_DIR PROGRAM.exe [ARG...]
+#   run-in-wine.sh [--prefix NAME] --init WINDOWS_BUILD_DIR
 #
-# Arguments that are absolute Unix paths are handed over as Wine's Z: paths.
+# --prefix NAME uses a prefix of its own (wineprefix-NAME), for checks that change the
+# machine's files. Arguments that are absolute Unix paths are handed over as Wine's Z: paths.
 set -uo pipefail
+name=""
+if [ "${1:-}" = "--prefix" ]; then name="-$2"; shift 2; fi
 display=0
 if [ "${1:-}" = "--display" ]; then display=1; shift; fi
 init=0
@@ -20,10 +23,10 @@ export WINEARCH=win64
 # without a display use separate prefixes, and so separate servers.
 if [ $display -eq 1 ]; then
     if [ -z "${DISPLAY:-}" ]; then echo "no display: the editor check needs one"; exit 77; fi
-    export WINEPREFIX="$build/wineprefix-display"
+    export WINEPREFIX="$build/wineprefix${name}-display"
 else
     unset DISPLAY WAYLAND_DISPLAY
-    export WINEPREFIX="$build/wineprefix"
+    export WINEPREFIX="$build/wineprefix${name}"
 fi
 
 # The first run creates the prefix; concurrent runs wait for it.

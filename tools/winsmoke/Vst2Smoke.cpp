@@ -4,7 +4,7 @@
 //   kestrum-vst2-smoke MODULE.dll [GROUP...] [--require-params]
 //                      [--bypass-name NAME[,NAME...]] [--punch-name NAME[,NAME...]]
 //
-// GROUPs: identity, params, audio, state, bypass, punch. VST2 has no parameter ids: the bypass
+// GROUPs: identity, params, audio, state, bypass, punch, prefs. VST2 has no parameter ids: the bypass
 // and Punch parameters are found by their names, the first of the given names that the module
 // has (by default "GlobalBypass,Bypass" and "Punch,KesmPunch").
 // Without --require-params, checks that need a parameter the module does not have yet report
@@ -197,6 +197,7 @@ public:
             else if (group == "state")   checkState();
             else if (group == "bypass")  checkBypassNull();
             else if (group == "punch")   checkPunch();
+            else if (group == "prefs")   checkPreferences();
             else report.fail ("unknown check group " + group);
         }
 
@@ -223,6 +224,19 @@ private:
         if (index < 0)
             report.notYet (check + ": the module has no parameter named " + names, options.requireParams);
         return index;
+    }
+
+    /** The preferences as a new user has them: the GUI size parameter at its default. */
+    void checkPreferences()
+    {
+        auto p = load();
+        if (p == nullptr)
+            return;
+        const int index = p->findParameter ({ "GlobalUISize" });
+        if (! report.check (index >= 0, "the module has the parameter GlobalUISize"))
+            return;
+        const auto shown = p->text (effGetParamDisplay, index);
+        report.check (shown == "100%", "the GUI size is the default, 100% (" + shown + ")");
     }
 
     void checkIdentity()

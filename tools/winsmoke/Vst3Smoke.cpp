@@ -4,7 +4,7 @@
 //   kestrum-vst3-smoke MODULE.vst3 [GROUP...] [--require-params] [--editor-shot FILE.png]
 //
 // MODULE.vst3 is the module file inside the bundle (Contents/x86_64-win/). GROUPs: identity,
-// buses, params, audio, state, bypass, punch, editor (the editor needs a display). Without
+// buses, params, audio, state, bypass, punch, prefs, editor (the editor needs a display). Without
 // --require-params, checks that need a parameter the module does not have yet report
 // "NOT YET CHECKED" and the run exits with 77.
 
@@ -64,6 +64,7 @@ public:
             else if (group == "bypass")  checkBypassNull();
             else if (group == "punch")   checkPunch();
             else if (group == "editor")  checkEditor();
+            else if (group == "prefs")   checkPreferences();
             else report.fail ("unknown check group " + group.toStdString());
         }
 
@@ -213,6 +214,19 @@ private:
         {
             report.fail ("the host could apply the mono layout");
         }
+    }
+
+    /** The preferences as a new user has them: the GUI size parameter at its default. */
+    void checkPreferences()
+    {
+        auto p = load (false);
+        if (p == nullptr)
+            return;
+        auto* size = findParameter (*p, "GlobalUISize");
+        if (! report.check (size != nullptr, "the module has the parameter GlobalUISize"))
+            return;
+        const auto shown = size->getCurrentValueAsText();
+        report.check (shown == "100%", "the GUI size is the default, 100% (" + shown.toStdString() + ")");
     }
 
     void checkParameters()
