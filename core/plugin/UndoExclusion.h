@@ -27,9 +27,6 @@ public:
                    const juce::StringArray& parameterIDs);
     ~UndoExclusion() override;
 
-    /** Whether the parameter is one that undo leaves alone. */
-    bool isExcluded (const juce::String& parameterID) const { return findEntry (parameterID) != nullptr; }
-
 private:
     struct Entry
     {
