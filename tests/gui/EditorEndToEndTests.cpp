@@ -397,10 +397,17 @@ TEST (EditorEndToEnd, EveryTooltipShowsWhollyInsideTheEditor)
                            { "input readout", { 43, 61 } },       { "output readout", { 340, 61 } },
                            { "input fader", { 51, 160 } },        { "output fader", { 333, 160 } } };
 
-    for (const auto& [index, scale] : { std::pair { 1, 1.0f }, std::pair { 3, 1.5f } })
+    struct Size
     {
+        int index;
+        float scale;
+    };
+
+    for (const auto& size : { Size { 1, 1.0f }, Size { 3, 1.5f } })
+    {
+        const auto scale = size.scale;
         SCOPED_TRACE (scale);
-        HeldEditor editor ({ "--set", sizeSetting (index) });
+        HeldEditor editor ({ "--set", sizeSetting (size.index) });
         ASSERT_TRUE (editor.isOpen()) << editor.release();
         auto at = [&] (juce::Point<int> base) { return editor.at ((base.toFloat() * scale).roundToInt()); };
 
