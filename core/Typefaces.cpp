@@ -1,6 +1,8 @@
 #include "core/Typefaces.h"
 
 #include "KestrumBinaryData.h"
+#include "core/ScaledTypeface.h"
+#include "core/SfntMetrics.h"
 
 namespace parv
 {
@@ -8,7 +10,7 @@ namespace
 {
     juce::Typeface::Ptr makeEmbeddedTypeface (const char* data, int size)
     {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        auto typeface = createEmbeddedTypeface (data, (size_t) size);
 
         // Loading one glyph here brings the framework's bookkeeping for glyph outlines into
         // being before the static that keeps this typeface, so that the bookkeeping still
@@ -37,6 +39,41 @@ namespace
         return juce::Font (typeface.getPtr()).withHeight (height);
     }
 } // namespace
+
+juce::Typeface::Ptr createEmbeddedTypeface (const void* data, size_t size)
+{
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, size);
+
+   #if JUCE_LINUX || JUCE_BSD
+    // FreeType may measure the face by other metrics than Windows does (Lato 2 asks for its
+    // typographic ones, one em high, where Windows takes its Windows ones, 1.2 em): the same
+    // font height would draw larger letters here than in the Windows module.
+    if (typeface != nullptr)
+    {
+        if (const auto metrics = SfntMetrics::read (data, size))
+        {
+            const auto measuredHere = metrics->getFreeTypeAscent() + metrics->getFreeTypeDescent();
+            const auto measuredOnWindows = metrics->getWindowsAscent() + metrics->getWindowsDescent();
+
+            if (measuredHere > 0 && measuredOnWindows > 0 && measuredHere != measuredOnWindows)
+                typeface = new ScaledTypeface (typeface, (float) measuredHere / (float) measuredOnWindows,
+                                               (float) metrics->getWindowsAscent() / (float) measuredOnWindows);
+        }
+    }
+   #endif
+
+    return typeface;
+}
+
+juce::Font withEmbeddedBold (const juce::Font& font)
+{
+    const auto& name = font.getTypefaceName();
+
+    if (name == juce::Font::getDefaultSansSerifFontName() || name == latoRegular->getName())
+        return juce::Font (latoBold.getPtr()).withHeight (font.getHeight()).withHorizontalScale (font.getHorizontalScale());
+
+    return font.boldened();
+}
 
 const EmbeddedTypeface latoRegular { getLatoRegular };
 const EmbeddedTypeface latoBold { getLatoBold };

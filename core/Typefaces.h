@@ -27,6 +27,11 @@ private:
     Getter getter;
 };
 
+/** A typeface from font data in memory, drawn at the size that the Windows module draws it
+    whatever the platform's font engine takes for the face's height (measured from the font's
+    own tables; the font data itself is used unchanged). */
+juce::Typeface::Ptr createEmbeddedTypeface (const void* data, size_t size);
+
 /** The two typefaces of the product, Lato Regular and Lato Bold; nothing is looked up among
     the system's fonts. */
 extern const EmbeddedTypeface latoRegular;
@@ -44,6 +49,11 @@ juce::Font getRegularFont14();
 juce::Font getBoldFont12();
 juce::Font getBoldFont13();
 juce::Font getBoldFont17();
+
+/** The font in its bold weight. A font on the product's face, or on the framework's default
+    face (which the editor sets to Lato Regular), gets the embedded Lato Bold: the framework
+    answers a bold style flag by looking the family up among the system's fonts. */
+juce::Font withEmbeddedBold (const juce::Font& font);
 
 /** The framework's default sans-serif font at height 13, plain: the face that the editor
     sets as its default, used by the kit combo box and the settings menu. */

@@ -66,6 +66,8 @@ PluginCore::PluginCore (juce::AudioProcessor& processorIn, IPluginFactory& facto
                     true),
       undoManager (30000, 30),
       valueTreeState (processor, &undoManager, juce::Identifier (IDs::Parameters), createParameterLayout()),
+      // The GUI size is a setting of the editor, not of the sound: undo leaves it alone.
+      editorSettingsOutsideUndo (valueTreeState, undoManager, { IDs::GlobalUISize }),
       stateA (getStateTagName (productInfo)),
       stateB (getStateTagName (productInfo)),
       dryDelay (44100)

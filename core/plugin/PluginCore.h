@@ -6,6 +6,7 @@
 #include "core/dsp/LatencyDelayLine.h"
 #include "core/factory/IPluginFactory.h"
 #include "core/plugin/IPluginCore.h"
+#include "core/plugin/UndoExclusion.h"
 #include "core/prefs/PreferenceManager.h"
 #include "core/presets/PresetManager.h"
 #include "core/presets/PresetManagerListener.h"
@@ -74,6 +75,7 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
+    UndoExclusion editorSettingsOutsideUndo;
     juce::XmlElement stateA;
     juce::XmlElement stateB;
     LatencyDelayLine dryDelay;

@@ -14,6 +14,51 @@ parv::PopupMenuDrawing::Metrics menuMetrics (const CustomLookAndFeel& laf)
 {
     return { laf.menuFontHeight, laf.menuItemHeight, laf.menuSeparatorHeight, "MMMMM", "MMMMMMMMMMMMMMMMM" };
 }
+
+constexpr float tooltipFontHeight = 11.0f;
+const juce::String tooltipPadding { "MMM" };
+
+int tooltipLineHeight()
+{
+    return (int) (tooltipFontHeight * 1.3f);
+}
+
+int measure (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
+
+/** A tooltip's text in lines: one line when the padded text fits the width, else broken
+    between words into lines that fit it with the padding. */
+juce::StringArray tooltipLines (const juce::Font& font, const juce::String& text, int width)
+{
+    if (measure (font, text + tooltipPadding) <= width)
+        return { text };
+
+    const auto maxLineWidth = width - measure (font, tooltipPadding);
+    juce::StringArray lines;
+    juce::String line;
+
+    for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+    {
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+
+        if (line.isNotEmpty() && measure (font, longer) > maxLineWidth)
+        {
+            lines.add (line);
+            line = word;
+        }
+        else
+        {
+            line = longer;
+        }
+    }
+
+    if (line.isNotEmpty() || lines.isEmpty())
+        lines.add (line);
+
+    return lines;
+}
 } // namespace
 
 CustomLookAndFeel::CustomLookAndFeel()
@@ -250,11 +295,11 @@ void CustomLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, i
 }
 
 void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                           bool isSeparator, bool isActive, bool isHighlighted, bool,
+                                           bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
                                            bool hasSubMenu, const juce::String& text, const juce::String&,
                                            const juce::Drawable*, const juce::Colour*)
 {
-    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, hasSubMenu,
+    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                       text, textFont, accentColour);
 }
 
@@ -335,13 +380,16 @@ void CustomLookAndFeel::drawLinearSliderBackground (juce::Graphics&, int, int, i
 juce::Rectangle<int> CustomLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                           juce::Rectangle<int> parentArea)
 {
-    const auto font = textFont.withHeight (11.0f);
-    const auto w = (int) std::ceil (font.getStringWidthFloat (tipText + "MMM"));
-    const auto h = (int) (11.0f * 1.3f);
+    const auto font = textFont.withHeight (tooltipFontHeight);
+    const auto w = juce::jmin (measure (font, tipText + tooltipPadding), parentArea.getWidth());
+    const auto h = tooltipLineHeight() * tooltipLines (font, tipText, w).size();
     const auto x = screenPos.x < parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x + 20
                                                                                  : screenPos.x - w;
 
-    return { x, screenPos.y - 20 - 11, w, h };
+    // Above the pointer, its lowest line where a one-line tip sits; then moved as far as it
+    // takes to lie wholly inside the parent area, which clips whatever is outside it.
+    const juce::Rectangle<int> tip (x, screenPos.y - 20 - 11 + tooltipLineHeight() - h, w, h);
+    return tip.constrainedWithin (parentArea);
 }
 
 void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
@@ -350,9 +398,21 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
 
     g.setColour (darkColour);
     g.fillRect (area);
-    g.setFont (textFont.withHeight (11.0f));
+
+    const auto font = textFont.withHeight (tooltipFontHeight);
+    const auto lines = tooltipLines (font, text, width);
+    const auto lineHeight = lines.size() > 1 ? tooltipLineHeight() : height;
+    auto top = (height - lineHeight * lines.size()) / 2;
+
+    g.setFont (font);
     g.setColour (juce::Colours::white);
-    g.drawText (text, area, juce::Justification::centred, false);
+
+    for (const auto& line : lines)
+    {
+        g.drawText (line, juce::Rectangle<int> (0, top, width, lineHeight), juce::Justification::centred, false);
+        top += lineHeight;
+    }
+
     g.setColour (accentColour);
     g.drawRect (area.toFloat(), 0.5f);
 }

@@ -75,8 +75,8 @@ namespace
         embedded face would never be drawn. */
     juce::Font makeAlertFont (float height)
     {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (KestrumBinaryData::LatoLight_ttf,
-                                                                 (size_t) KestrumBinaryData::LatoLight_ttfSize);
+        auto typeface = createEmbeddedTypeface (KestrumBinaryData::LatoLight_ttf,
+                                                (size_t) KestrumBinaryData::LatoLight_ttfSize);
         return juce::Font (typeface).withHeight (height);
     }
 } // namespace

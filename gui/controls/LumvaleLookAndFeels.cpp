@@ -55,11 +55,11 @@ void PresetMenuLAF::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int w
 }
 
 void PresetMenuLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                       bool isSeparator, bool isActive, bool isHighlighted, bool,
+                                       bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
                                        bool hasSubMenu, const juce::String& text, const juce::String&,
                                        const juce::Drawable*, const juce::Colour*)
 {
-    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, hasSubMenu,
+    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                       text, regularFont, accentColour);
 }
 
@@ -115,11 +115,11 @@ void SettingsMenuLAF::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int
 }
 
 void SettingsMenuLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                         bool isSeparator, bool isActive, bool isHighlighted, bool,
+                                         bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
                                          bool hasSubMenu, const juce::String& text, const juce::String&,
                                          const juce::Drawable*, const juce::Colour*)
 {
-    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, hasSubMenu,
+    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                       text, regularFont, accentColour);
 }
 
@@ -218,11 +218,10 @@ void ABButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
     const auto right = left.removeFromRight (bounds.getWidth() / 2);
     const auto letterHeight = 0.65f * (float) bounds.getHeight();
 
-    auto regular = parv::getRegularFont13();
-    auto bold = parv::getRegularFont13();
-    bold.setBold (true);
-    regular = regular.withHeight (letterHeight);
-    bold = bold.withHeight (letterHeight);
+    // The active letter is drawn in the embedded bold face: a bold flag on the regular face
+    // would be looked up among the system's fonts.
+    const auto regular = parv::getRegularFont13().withHeight (letterHeight);
+    const auto bold = parv::getBoldFont13().withHeight (letterHeight);
 
     const auto bIsActive = button.getToggleState();
 

@@ -2,6 +2,8 @@
 
 #include "core/Palette.h"
 
+#include <cmath>
+
 namespace parv
 {
 namespace
@@ -13,6 +15,10 @@ namespace
     constexpr float valueInsetAtDefaultScale = 0.05f;
     constexpr float ringWidthAtDefaultScale = 0.03f;
     constexpr float defaultRingScale = 0.14f;
+
+    // Steps of the ring's length per full turn that are drawn apart: a step moves the ring's
+    // end by well under a pixel even at the largest GUI size.
+    constexpr float ringStepsPerTurn = 2048.0f;
 
     float angleFor (float proportion)
     {
@@ -64,7 +70,17 @@ void PVSlider::setRingLevel (float level)
 
     const auto ringWidth = ringScale * ringWidthAtDefaultScale / defaultRingScale;
     makeSector (ringPath, 0.0f, ringWidth, angleFor (level));
-    repaint();
+
+    // The level arrives about 60 times a second whether or not it moves: only a ring that
+    // looks different is painted again, so that an editor with silence in costs nothing. A
+    // hidden ring looks like one of length 0.
+    const auto drawnStep = std::round (level * ringStepsPerTurn);
+
+    if (! (drawnStep == drawnRingStep))
+    {
+        drawnRingStep = drawnStep;
+        repaint();
+    }
 }
 
 void PVSlider::updateValueGeometry()

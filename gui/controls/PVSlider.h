@@ -26,7 +26,8 @@ public:
     void setArcWidths (float newTrackWidth, float newRingScale);
 
     /** Shows the level ring at this level: 0 is empty, 1 a full ring, more wraps past six
-        o'clock. Rebuilds the ring and repaints. */
+        o'clock. Rebuilds the ring; repaints only when its drawn length changes (by a
+        2048th of a turn or more; a hidden ring counts as one of length 0). */
     void setRingLevel (float level);
     float getRingLevel() const noexcept { return ringLevel; }
 
@@ -59,6 +60,7 @@ private:
     juce::Colour ringColour;
     juce::Path ringPath;
     float ringLevel = 0.0f;
+    float drawnRingStep = 0.0f;
     bool ringVisible = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PVSlider)

@@ -1,5 +1,7 @@
 #include "gui/controls/PopupMenuDrawing.h"
 
+#include "core/Typefaces.h"
+
 #include <cmath>
 
 namespace parv::PopupMenuDrawing
@@ -11,7 +13,7 @@ void fillBackground (juce::Graphics& g, int width, int height)
 }
 
 void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-               bool isSeparator, bool isActive, bool isHighlighted, bool hasSubMenu,
+               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                const juce::String& text, const juce::Font& boldBase, juce::Colour accent)
 {
     if (isSeparator)
@@ -46,12 +48,28 @@ void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area,
         g.fillPath (arrow);
     }
 
-    g.setColour (isActive ? juce::Colours::black : juce::Colour (0x73000000));
+    const auto textColour = isActive ? juce::Colours::black : juce::Colour (0x73000000);
+
+    if (isTicked)
+    {
+        // In the square at the item's left end, clear of the centred text.
+        const auto h = (float) area.getHeight();
+        const auto box = juce::Rectangle<float> ((float) area.getX(), (float) area.getY(), h, h).reduced (h * 0.33f);
+        juce::Path tick;
+        tick.startNewSubPath (box.getX(), box.getCentreY());
+        tick.lineTo (box.getX() + box.getWidth() * 0.4f, box.getBottom());
+        tick.lineTo (box.getRight(), box.getY());
+
+        g.setColour (textColour);
+        g.strokePath (tick, juce::PathStrokeType (h * 0.07f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    g.setColour (textColour);
 
     if (itemText.startsWith (boldPrefix))
     {
         itemText = itemText.substring (boldPrefix.length());
-        g.setFont (boldBase.withHeight ((float) area.getHeight() * 0.5f).boldened());
+        g.setFont (withEmbeddedBold (boldBase.withHeight ((float) area.getHeight() * 0.5f)));
     }
 
     g.drawText (itemText, area, juce::Justification::centred, true);

@@ -26,9 +26,11 @@ namespace PopupMenuDrawing
     void fillBackground (juce::Graphics& g, int width, int height);
 
     /** Draws one item. A text with the bold prefix is drawn without it, in boldBase at half
-        the item height with the bold style; any other text keeps the context's current font. */
+        the item height in its bold weight; any other text keeps the context's current font.
+        A ticked item (a combo box's current choice) gets a tick at its left, in the text's
+        colour. */
     void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                   bool isSeparator, bool isActive, bool isHighlighted, bool hasSubMenu,
+                   bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                    const juce::String& text, const juce::Font& boldBase, juce::Colour accent);
 
     void drawSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

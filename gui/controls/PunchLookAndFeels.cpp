@@ -106,11 +106,11 @@ void Punch_ComboBoxLAF::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, i
 }
 
 void Punch_ComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                           bool isSeparator, bool isActive, bool isHighlighted, bool,
+                                           bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
                                            bool hasSubMenu, const juce::String& text, const juce::String&,
                                            const juce::Drawable*, const juce::Colour*)
 {
-    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, hasSubMenu,
+    parv::PopupMenuDrawing::drawItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                       text, textFont, accentColour);
 }
 

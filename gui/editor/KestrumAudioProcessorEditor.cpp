@@ -38,27 +38,70 @@ void KestrumAudioProcessorEditor::applyScale()
 
     setSize ((int) (s * info.width), (int) (s * info.height));
     mainEditor.setBounds (0, 0, (int) info.width, (int) info.height);
-    mainEditor.setTransform (juce::AffineTransform::scale (s));
+    layOutPanel();
+}
+
+juce::Rectangle<int> KestrumAudioProcessorEditor::getDesignArea() const
+{
+    const auto& info = mainEditor.toolbar.editorInfo;
+    const auto s = info.getScaleFactor();
+    const auto w = (int) (s * info.width);
+    const auto h = (int) (s * info.height);
+
+    return { juce::jmax (0, (getWidth() - w) / 2), juce::jmax (0, (getHeight() - h) / 2), w, h };
+}
+
+KestrumAudioProcessorEditor::Bands KestrumAudioProcessorEditor::getBands() const
+{
+    const auto s = mainEditor.toolbar.editorInfo.getScaleFactor();
+    const auto design = getDesignArea();
+
+    return { juce::jmin (design.getHeight(), (int) (50.0f * s)), juce::jmin (design.getHeight(), (int) (28.0f * s)),
+             juce::jmin (design.getWidth(), (int) (15.0f * s)) };
+}
+
+void KestrumAudioProcessorEditor::resized()
+{
+    layOutPanel();
+    repaint();
+}
+
+void KestrumAudioProcessorEditor::layOutPanel()
+{
+    const auto s = mainEditor.toolbar.editorInfo.getScaleFactor();
+    const auto design = getDesignArea();
+    const auto bands = getBands();
+    const auto toPanel = juce::AffineTransform::scale (s).translated ((float) design.getX(), (float) design.getY());
+
+    mainEditor.setTransform (toPanel);
+
+    // The veils end exactly where the bands begin, in whole pixels, at every size.
+    const auto body = juce::Rectangle<int>::leftTopRightBottom (design.getX() + bands.side, design.getY() + bands.top,
+                                                                design.getRight() - bands.side,
+                                                                design.getBottom() - bands.bottom);
+    mainEditor.setFrameBody (body.toFloat().transformedBy (toPanel.inverted()));
 }
 
 void KestrumAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto s = mainEditor.toolbar.editorInfo.getScaleFactor();
+    const auto design = getDesignArea();
+    const auto bands = getBands();
 
     g.fillAll (parv::Palette::background);
 
+    // Room beyond the design belongs to the band beside it.
     g.setColour (parv::Palette::panel);
-    g.fillRect (0, 0, w, juce::jmin (h, (int) (50.0f * s)));
-    const auto bottom = juce::jmin (h, (int) (28.0f * s));
-    g.fillRect (0, h - bottom, w, bottom);
+    g.fillRect (0, 0, w, design.getY() + bands.top);
+    const auto bottomTop = design.getBottom() - bands.bottom;
+    g.fillRect (0, bottomTop, w, h - bottomTop);
 
     // The side bands go last and cover the corners of the top and bottom bands.
     g.setColour (parv::Palette::accent);
-    const auto side = juce::jmin (w, (int) (15.0f * s));
-    g.fillRect (0, 0, side, h);
-    g.fillRect (w - side, 0, side, h);
+    g.fillRect (0, 0, design.getX() + bands.side, h);
+    const auto rightBand = design.getRight() - bands.side;
+    g.fillRect (rightBand, 0, w - rightBand, h);
 }
 
 void KestrumAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -207,6 +207,28 @@ void KestrumFreeEditor::resized()
 
     // 97.7556 is the width of the 334 by 41 link images drawn 12 high.
     proLinkButton.setBounds ((int) (((double) w - 97.7556) * 0.5), 306, 97, 12);
+
+    updateVeilFills();
+}
+
+void KestrumFreeEditor::setFrameBody (juce::Rectangle<float> body)
+{
+    frameBody = body;
+    updateVeilFills();
+}
+
+void KestrumFreeEditor::updateVeilFills()
+{
+    if (frameBody.isEmpty())
+    {
+        bypassOverlay.setFillArea ({});
+        proOverlay.setFillArea ({});
+        return;
+    }
+
+    // The bypass overlay dims the whole body, the permanent veil its lower part.
+    bypassOverlay.setFillArea (frameBody - bypassOverlay.getPosition().toFloat());
+    proOverlay.setFillArea (frameBody.withTop ((float) proOverlay.getY()) - proOverlay.getPosition().toFloat());
 }
 
 //==============================================================================

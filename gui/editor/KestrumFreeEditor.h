@@ -45,6 +45,11 @@ public:
 
     void resized() override;
 
+    /** Where the frame's bands leave the body, in this panel's coordinates, as the shell draws
+        them at the current size; the veils reach exactly to them, so that no pixel of a band is
+        partly dimmed. Empty (the start): the veils dim their own bounds. */
+    void setFrameBody (juce::Rectangle<float> body);
+
     /** May arrive on any thread, the audio thread included: only schedules an update. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void preferencesChanged() override;
@@ -60,8 +65,10 @@ public:
 private:
     void handleAsyncUpdate() override;
     void setUpBody();
+    void updateVeilFills();
 
     parv::IPluginCore& core;
+    juce::Rectangle<float> frameBody;
 
     kesm::Punch_ComboBoxLAF comboBoxLookAndFeel;
     kesm::Punch_ToggleLAF toggleLookAndFeel;

@@ -4,8 +4,22 @@
 
 namespace lumvale
 {
+void Overlay::setFillArea (juce::Rectangle<float> area)
+{
+    if (area != fillArea)
+    {
+        fillArea = area;
+        repaint();
+    }
+}
+
 void Overlay::paint (juce::Graphics& g)
 {
-    g.fillAll (parv::Palette::overlay);
+    g.setColour (parv::Palette::overlay);
+
+    if (fillArea.isEmpty())
+        g.fillRect (getLocalBounds());
+    else
+        g.fillRect (fillArea);
 }
 } // namespace lumvale

@@ -15,6 +15,10 @@ Toolbar::Toolbar (IPluginCore& pluginCore, int width, int height)
       productInfo (pluginCore.getProductInfo()),
       presetManager (pluginCore.getPresetManager())
 {
+    // The strip spans the panel's top, over the level readouts and the tops of the faders: only
+    // its own controls take the mouse, everywhere else it reaches what lies beneath.
+    setInterceptsMouseClicks (false, true);
+
     logo.setBounds (26, 18, 36, 17);
     logo.setFillColour (Palette::text);
     addAndMakeVisible (logo);

@@ -50,6 +50,8 @@ public:
     void selectCurrentGuiSize();
     /** Enables undo and redo (menu items and buttons) as the undo manager allows. */
     void refreshUndoRedo();
+    /** One undo (backwards) or redo step of the parameter changes; the GUI size is not one. */
+    void stepUndoHistory (bool backwards);
     void toggleTooltips();
     void addGuiScaleSubMenu (const juce::String& subMenuName, juce::ComboBox& box,
                              const juce::StringArray& itemNames, int firstItemId);

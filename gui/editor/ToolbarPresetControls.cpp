@@ -146,8 +146,6 @@ void Toolbar::presetBoxChanged()
 
 void Toolbar::buttonClicked (juce::Button* button)
 {
-    auto* undoManager = core.getValueTreeState().undoManager;
-
     if (button == &previousButton)
     {
         presetManager.stepPreset (1);
@@ -160,14 +158,7 @@ void Toolbar::buttonClicked (juce::Button* button)
     }
     else if (button == &undoButton || button == &redoButton)
     {
-        if (undoManager != nullptr)
-        {
-            if (button == &undoButton)
-                undoManager->undo();
-            else
-                undoManager->redo();
-        }
-
+        stepUndoHistory (button == &undoButton);
         refreshUndoRedo();
     }
 }

@@ -6,6 +6,8 @@
 #include "gui/editor/GUIAboutPage.h"
 #include "gui/editor/ProductLinks.h"
 
+#include <vector>
+
 // The settings menu of the toolbar: its entries, their actions and the 100 ms undo/redo refresh.
 
 namespace parv
@@ -92,6 +94,38 @@ void Toolbar::refreshUndoRedo()
     }
 }
 
+void Toolbar::stepUndoHistory (bool backwards)
+{
+    auto& state = core.getValueTreeState();
+    auto* undoManager = state.undoManager;
+
+    if (undoManager == nullptr)
+        return;
+
+    auto soundSettings = [&state]
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : state.processor.getParameters())
+        {
+            const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr || ranged->getParameterID() != IDs::GlobalUISize)
+                values.push_back (parameter->getValue());
+        }
+
+        return values;
+    };
+
+    // The core keeps the GUI size through undo and redo. A step that held nothing else (a size
+    // that a host set while playing) changes nothing then, and the next step is taken too.
+    const auto before = soundSettings();
+
+    while (backwards ? undoManager->undo() : undoManager->redo())
+        if (soundSettings() != before)
+            break;
+}
+
 void Toolbar::toggleTooltips()
 {
     auto& preferences = core.getPreferenceManager();
@@ -125,18 +159,10 @@ void Toolbar::comboBoxChanged (juce::ComboBox* box)
 void Toolbar::settingsBoxChanged()
 {
     const auto id = settingsBox.getSelectedId();
-    auto* undoManager = core.getValueTreeState().undoManager;
 
     if (id == undoId || id == redoId)
     {
-        if (undoManager != nullptr)
-        {
-            if (id == undoId)
-                undoManager->undo();
-            else
-                undoManager->redo();
-        }
-
+        stepUndoHistory (id == undoId);
         refreshUndoRedo();
     }
     else if (id == tooltipsId)

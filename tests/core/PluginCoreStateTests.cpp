@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace
 {
 using kestrum::test::TempHome;
@@ -418,6 +421,56 @@ TEST_F (PluginCoreState, RestoreLeavesNothingToUndo)
     core.restoreStateFrom (&saved, true);
     EXPECT_FALSE (undo->canUndo());
     EXPECT_NEAR (value (processor, "KesmPunch"), 0.5f, 1.0e-6f);
+}
+
+TEST_F (PluginCoreState, UndoNeverMovesTheGuiSizeWhoeverSetIt)
+{
+    struct Case
+    {
+        const char* setter;
+        std::function<void (std::function<void()>)> run;
+    };
+
+    const Case cases[] {
+        { "message thread (the settings menu, a host's controls)", [] (std::function<void()> f) { f(); } },
+        { "another thread (automation while playing)", [] (std::function<void()> f) { std::thread (f).join(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setter);
+        KestrumAudioProcessor processor;
+        auto& state = processor.getPluginCore().getValueTreeState();
+        auto& undo = *state.undoManager;
+
+        set (processor, "KesmPunch", 0.8f);
+        // The state takes parameter values, and records them, when the framework copies them in:
+        // on its timer, or at once for a copy of the state.
+        state.copyState();
+        undo.beginNewTransaction();
+
+        c.run ([&] { set (processor, "GlobalUISize", 2.0f); });
+        state.copyState();
+        undo.beginNewTransaction();
+
+        // Undone and redone as far as the history goes, the size stays the one set last.
+        while (undo.undo())
+            EXPECT_EQ (value (processor, "GlobalUISize"), 2.0f);
+
+        EXPECT_NEAR (value (processor, "KesmPunch"), 0.5f, 1.0e-6f);
+
+        while (undo.redo())
+            EXPECT_EQ (value (processor, "GlobalUISize"), 2.0f);
+
+        EXPECT_NEAR (value (processor, "KesmPunch"), 0.8f, 1.0e-6f);
+    }
+
+    // Set on the message thread, the size is no step of the history at all.
+    KestrumAudioProcessor processor;
+    auto& state = processor.getPluginCore().getValueTreeState();
+    set (processor, "GlobalUISize", 3.0f);
+    state.copyState();
+    EXPECT_FALSE (state.undoManager->canUndo());
 }
 
 TEST_F (PluginCoreState, DefaultPresetAppliesToTheLiveStateButNotToTheSlots)

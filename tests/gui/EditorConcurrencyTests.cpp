@@ -131,10 +131,7 @@ TEST (EditorConcurrency, BypassAutomatedOnTheAudioThreadWhileTheEditorIsUsed)
         // The update the last switch posted shows its value.
         const auto bypassed = audio.lastBypass.load() != 0.0f;
 
-        for (int i = 0; i < 100 && opened.panel().bypassOverlay.isVisible() != bypassed; ++i)
-            pumpMessages();
-
-        EXPECT_EQ (opened.panel().bypassOverlay.isVisible(), bypassed);
+        EXPECT_TRUE (kestrum::test::pumpUntil ([&] { return opened.panel().bypassOverlay.isVisible() == bypassed; }, 20000));
     }
 }
 } // namespace

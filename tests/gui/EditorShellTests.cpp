@@ -4,6 +4,7 @@
 #include "core/Typefaces.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using kestrum::test::OpenedEditor;
@@ -131,6 +132,113 @@ TEST (EditorShell, LevelRingFollowsTheCollectorFrames)
     pushFrame (processor, 0.9f, 0.2f);
     editor.timerCallback();
     EXPECT_FLOAT_EQ (knob.getRingLevel(), std::sin (0.9f * 1.5707964f));
+}
+
+TEST (EditorShell, RingTimerPaintsTheKnobOnlyWhileTheRingMoves)
+{
+    OpenedEditor opened;
+    auto& editor = *opened.editor;
+    auto& processor = *opened.processor;
+    auto& panel = opened.panel();
+    editor.stopTimer(); // the test ticks by hand
+    processor.levelCollector.prepare (48000.0, 512, 2, 60.0);
+
+    // Counts every paint of an area: a repaint of the knob paints whatever lies over it.
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    PaintCounter counter, elsewhere;
+
+    for (auto* c : { &counter, &elsewhere })
+    {
+        c->setInterceptsMouseClicks (false, false);
+        panel.addAndMakeVisible (c);
+    }
+
+    counter.setBounds (panel.punchKnob.getBounds());
+    elsewhere.setBounds (300, 380, 8, 8);
+
+    kestrum::test::OnScreen shown (editor);
+
+    // One tick, then a repaint of a small area away from the knob; once that has been painted,
+    // so has whatever the tick asked for.
+    auto ticks = [&] (int count, const std::function<void (int)>& beforeEach)
+    {
+        counter.paints = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            beforeEach (i);
+            editor.timerCallback();
+
+            const auto before = elsewhere.paints;
+            elsewhere.repaint();
+
+            if (! kestrum::test::pumpUntil ([&] { return elsewhere.paints > before; }, 10000))
+                return -1;
+        }
+
+        return counter.paints;
+    };
+
+    // A sound that dies away: the ring falls and comes to rest.
+    pushFrame (processor, 0.9f, 0.9f);
+    ASSERT_GE (ticks (3 * processor.levelCollector.getRingLength() + 60, [] (int) {}), 0);
+
+    // Silence in: a second of ticks paints nothing.
+    EXPECT_EQ (ticks (60, [] (int) {}), 0);
+
+    // Audio in: the ring follows it, one picture per frame.
+    const auto moving = ticks (60, [&] (int i)
+                               {
+                                   const auto level = 0.5f + 0.4f * std::sin ((float) i * 0.7f);
+                                   pushFrame (processor, level, level);
+                               });
+    EXPECT_GE (moving, 55);
+
+    panel.removeChildComponent (&elsewhere);
+    panel.removeChildComponent (&counter);
+}
+
+TEST (EditorShell, ARoomierHostWindowKeepsTheDesignCentredAndItsBandsReachTheEdges)
+{
+    for (const auto& c : sizeCases)
+    {
+        SCOPED_TRACE (c.percent);
+        OpenedEditor opened (c.index);
+        auto& editor = *opened.editor;
+
+        // As a host that sizes the view to a window of its own, wider and taller than asked for.
+        editor.setSize (c.width + 41, c.height + 20);
+        const auto design = editor.getDesignArea();
+        EXPECT_EQ (design, juce::Rectangle<int> (20, 10, c.width, c.height));
+        EXPECT_EQ (opened.panel().getTransform(),
+                   juce::AffineTransform::scale (static_cast<float> (c.percent) / 100.0f).translated (20.0f, 10.0f));
+
+        const auto image = paintShell (editor);
+        const auto w = editor.getWidth();
+        const auto h = editor.getHeight();
+
+        // The side bands run from the design's inner edge of the band out to the window's edge,
+        // the header and footer bands across the room above and below.
+        for (const auto x : { 0, 19, 20 + c.side - 1, 20 + c.width - c.side, w - 1 })
+            EXPECT_EQ (image.getPixelAt (x, h / 2), parv::Palette::accent) << x;
+
+        for (const auto y : { 0, 10 + c.top - 1, h - 1, 10 + c.height - c.bottom })
+            EXPECT_EQ (image.getPixelAt (w / 2, y), parv::Palette::panel) << y;
+
+        EXPECT_EQ (image.getPixelAt (20 + c.side, h / 2), parv::Palette::background);
+        EXPECT_EQ (image.getPixelAt (20 + c.width - c.side - 1, h / 2), parv::Palette::background);
+
+        // A new size from the settings menu: the shell asks for it and keeps the new design centred.
+        const auto& next = sizeCases[(c.index + 1) % 4];
+        opened.toolbar().chooseGuiSize (next.index);
+        ASSERT_TRUE (kestrum::test::pumpUntil ([&] { return editor.getWidth() == next.width; }));
+        EXPECT_EQ (editor.getDesignArea(), juce::Rectangle<int> (0, 0, next.width, next.height));
+    }
 }
 
 TEST (EditorShell, LevelRingEdgeCases)

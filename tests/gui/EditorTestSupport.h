@@ -152,6 +152,22 @@ inline std::optional<juce::Point<int>> windowOrigin (juce::uint64 window)
     return juce::Point<int> (*x, *y);
 }
 
+/** What the X screen shows in the area (in screen pixels), grabbed as a screenshot is, windows
+    of every program included; a null image when it cannot be grabbed. */
+inline juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    const auto file = juce::File::createTempFile (".png");
+    const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+"
+                          + juce::String (area.getX()) + "+" + juce::String (area.getY());
+    juce::Image image;
+
+    if (runCommand ({ "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() }).isNotEmpty())
+        image = juce::ImageFileFormat::loadFrom (file);
+
+    file.deleteFile();
+    return image;
+}
+
 /** Shows a component in a top-level window of its own for as long as it lives. */
 struct OnScreen
 {

@@ -163,16 +163,54 @@ TEST (PopupMenuLooks, ItemsAreDrawnAlike)
         EXPECT_EQ (subMenu.getPixelAt ((int) tipX - 3, 15), juce::Colours::black);
         EXPECT_EQ (subMenu.getPixelAt ((int) tipX + 1, 15).getAlpha(), 0);
 
-        // A "<b>" item is drawn as the bare word, bold, half the item height high.
+        // A "<b>" item is drawn as the bare word in the embedded bold face, half the item height
+        // high: never in a bold face looked up among the system's fonts.
         const auto withPrefix = render (200, 30, [&] (juce::Graphics& g)
                                         { laf->drawPopupMenuItem (g, area, false, true, false, false, false, "<b>Word",
                                                                   {}, nullptr, nullptr); });
         const auto bareWord = render (200, 30, [&] (juce::Graphics& g)
                                       {
-                                          g.setFont (regularMeasuringFont (*laf).withHeight (15.0f).boldened());
+                                          g.setFont (parv::getBoldFont13().withHeight (15.0f));
                                           g.drawText ("Word", area, juce::Justification::centred, true);
                                       });
         EXPECT_EQ (paintedArea (withPrefix), paintedArea (bareWord));
+
+        // The current choice of a combo box (the GUI size in the settings menu) is ticked at the
+        // item's left end, in the item's text colour, also on a highlighted item.
+        for (const auto onHighlight : { false, true })
+        {
+            auto item = [&] (bool isTicked)
+            {
+                return render (200, 30, [&] (juce::Graphics& g)
+                               { laf->drawPopupMenuItem (g, area, false, true, onHighlight, isTicked, false, "125%", {},
+                                                         nullptr, nullptr); });
+            };
+
+            const auto ticked = item (true);
+            const auto plain = item (false);
+            const juce::Rectangle<int> tickBox (0, 0, 30, 30);
+            int tickPixels = 0;
+
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 200; ++x)
+                    if (ticked.getPixelAt (x, y) != plain.getPixelAt (x, y))
+                    {
+                        ++tickPixels;
+                        EXPECT_TRUE (tickBox.contains (x, y)) << x << ", " << y;
+                    }
+
+            EXPECT_GT (tickPixels, 20) << "highlighted " << onHighlight;
+
+            // Drawn in the text's black: its most covered pixels are black.
+            auto darkest = 3 * 255;
+
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                    if (const auto c = ticked.getPixelAt (x, y); c.getAlpha() > 200)
+                        darkest = juce::jmin (darkest, (int) c.getRed() + (int) c.getGreen() + (int) c.getBlue());
+
+            EXPECT_LT (darkest, 60) << "highlighted " << onHighlight;
+        }
     }
 }
 
@@ -232,17 +270,49 @@ TEST (CustomLookAndFeel, ToggleBoxSitsLeftAndTicksOnlyWhenOn)
     EXPECT_GT (boxInside(), 200);
 }
 
-TEST (CustomLookAndFeel, TooltipSitsBesideTheMouseAndIsNotMovedIntoTheParent)
+TEST (CustomLookAndFeel, TooltipSitsBesideTheMouseWhollyInsideTheParent)
 {
     CustomLookAndFeel laf;
-    const juce::Rectangle<int> parent (0, 0, 400, 300);
-    const auto expectedWidth = (int) std::ceil (laf.textFont.withHeight (11.0f).getStringWidthFloat ("tipMMM"));
+    const juce::Rectangle<int> parent (0, 0, 383, 444);
+    const auto font = laf.textFont.withHeight (11.0f);
+    const auto widthOf = [&] (const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text + "MMM")); };
+    const juce::String tip ("Sets the punchiness of the punch effect");
+    const auto w = widthOf (tip);
 
-    const auto left = laf.getTooltipBounds ("tip", { 100, 10 }, parent);
-    EXPECT_EQ (left, juce::Rectangle<int> (120, 10 - 31, expectedWidth, 14));
+    // Left of the centre it starts 20 right of the mouse, right of it it ends at the mouse,
+    // 31 above it, one line high.
+    EXPECT_EQ (laf.getTooltipBounds (tip, { 100, 120 }, parent), juce::Rectangle<int> (120, 89, w, 14));
+    EXPECT_EQ (laf.getTooltipBounds (tip, { 300, 120 }, parent), juce::Rectangle<int> (300 - w, 89, w, 14));
 
-    const auto right = laf.getTooltipBounds ("tip", { 300, 100 }, parent);
-    EXPECT_EQ (right, juce::Rectangle<int> (300 - expectedWidth, 69, expectedWidth, 14));
+    // Just left of the centre it would run past the right edge: it moves left to end there.
+    EXPECT_EQ (laf.getTooltipBounds (tip, { 190, 120 }, parent), juce::Rectangle<int> (383 - w, 89, w, 14));
+    // Near the top it moves down into the parent.
+    EXPECT_EQ (laf.getTooltipBounds ("tip", { 300, 10 }, parent).getY(), 0);
+
+    // A text wider than the parent is as wide as the parent, in lines that each fit it.
+    const auto longTip = juce::String::repeatedString ("Sets the high and low range of the band processing filter ", 3).trim();
+    const auto wrapped = laf.getTooltipBounds (longTip, { 100, 300 }, parent);
+    EXPECT_TRUE (parent.contains (wrapped)) << wrapped.toString();
+    EXPECT_EQ (wrapped.getWidth(), parent.getWidth());
+    EXPECT_GE (wrapped.getHeight(), 3 * 14);
+    EXPECT_EQ (wrapped.getBottom(), 300 - 17) << "its lowest line where a one-line tip sits";
+
+    // Every line of it is drawn, each inside the tooltip's width.
+    const auto image = render (wrapped.getWidth(), wrapped.getHeight(), [&] (juce::Graphics& g)
+                               { laf.drawTooltip (g, longTip, wrapped.getWidth(), wrapped.getHeight()); });
+    int rowsWithText = 0;
+
+    for (int y = 2; y < image.getHeight() - 2; ++y)
+    {
+        auto white = false;
+
+        for (int x = 2; x < image.getWidth() - 2; ++x)
+            white = white || image.getPixelAt (x, y).getBrightness() > 0.8f;
+
+        rowsWithText += white ? 1 : 0;
+    }
+
+    EXPECT_GT (rowsWithText, 2 * 6) << "text on more than two lines";
 }
 
 TEST (CustomLookAndFeel, MeterSliderHasNoThumb)
@@ -350,11 +420,13 @@ TEST (ToolbarLooks, UndoTextDimsWhileDisabled)
     auto alpha = [&] { return maxAlpha (render (20, 15, [&] (juce::Graphics& g) { laf.drawButtonText (g, button, false, false); }),
                                         { 0, 0, 20, 15 }); };
 
-    EXPECT_EQ (alpha(), 0xff);
+    // Alpha 0.55 of the enabled text (small letters may cover no pixel wholly).
+    const auto enabled = (float) alpha();
+    EXPECT_GT (enabled, 200.0f);
     button.setEnabled (false);
-    EXPECT_EQ (alpha(), 0x8c);
+    EXPECT_NEAR ((float) alpha(), enabled * (float) 0x8c / 255.0f, 2.0f);
     button.setEnabled (true);
-    EXPECT_EQ (alpha(), 0xff);
+    EXPECT_EQ ((float) alpha(), enabled);
 }
 
 TEST (ToolbarLooks, PresetArrowsPointTheirWayAndLightUpOnHover)

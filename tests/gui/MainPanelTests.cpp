@@ -96,6 +96,31 @@ TEST (MainPanel, LinkButtonShowsOurThreeImages)
     }
 }
 
+TEST (MainPanel, LinkToTheFullEditionIsLegibleAtTheSmallestSize)
+{
+    OpenedEditor opened (0);
+    auto& editor = *opened.editor;
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto link = (opened.panel().proLinkButton.getBounds().toFloat() * 0.8f).getSmallestIntegerContainer();
+
+    // Rows of the link in which its letters show clearly above the veil's dark: the right two
+    // thirds of it, clear of the padlock at its left.
+    int rows = 0;
+
+    for (int y = link.getY(); y < link.getBottom(); ++y)
+    {
+        auto shows = false;
+
+        for (int x = link.getX() + link.getWidth() / 3; x < link.getRight(); ++x)
+            shows = shows || picture.getPixelAt (x, y).getRed() > 96;
+
+        rows += shows ? 1 : 0;
+    }
+
+    // At 80 % the link is under 10 pixels high: its letters must fill most of it to be read.
+    EXPECT_GE (rows, 7) << "of " << link.getHeight();
+}
+
 TEST (MainPanel, BypassFromTheToolbarShowsTheOverlayAndLeavesTheSwitchReachable)
 {
     OpenedEditor opened;

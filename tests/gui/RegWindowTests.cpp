@@ -187,10 +187,11 @@ TEST (RegWindow, DragStripMovesTheWindowOnlyWhileTheButtonIsHeld)
     ASSERT_TRUE (pumpUntil ([&] { return ! dialog.dragger.isMouseButtonDown(); }));
     EXPECT_EQ (windowOrigin (dialog), start + offset);
 
-    // Released: the window stays where it is.
-    Pointer::moveTo (grab + offset + juce::Point<int> (60, 60));
+    // Released: the window stays where it is, once the framework has seen the pointer's move.
+    const auto away = grab + offset + juce::Point<int> (60, 60);
+    Pointer::moveTo (away);
+    EXPECT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == away; }));
     kestrum::test::pumpPending();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
     EXPECT_EQ (dialog.getScreenPosition(), start + offset);
 }
 

@@ -4,6 +4,8 @@
 #include "tests/gui/support/MenuDriver.h"
 #include "tests/gui/support/UpdateServer.h"
 
+#include <thread>
+
 using kestrum::test::choose;
 using kestrum::test::getPlain;
 using kestrum::test::ModalWatcher;
@@ -177,6 +179,66 @@ TEST_F (SettingsMenu, UndoAndRedoFollowTheHistory)
     EXPECT_TRUE (pumpUntil ([&] { return ! isEnabled (box, 1) && ! isEnabled (box, 2); }));
 }
 
+TEST_F (SettingsMenu, UndoAfterAGuiSizeLeavesWindowPreferenceAndParameterAtThatSize)
+{
+    OpenedEditor opened;
+    auto& toolbar = opened.toolbar();
+    auto& box = toolbar.settingsBox;
+    auto& processor = *opened.processor;
+    auto& state = processor.pluginCore.getValueTreeState();
+    auto& undo = processor.pluginCore.getUndoManager();
+    undo.clearUndoHistory();
+
+    // An edit of the sound, taken into the state as the framework's timer would take it.
+    setPlain (processor, "KesmPunch", 0.8f);
+    state.copyState();
+    undo.beginNewTransaction();
+
+    ASSERT_TRUE (choose (box, 1002));
+    ASSERT_TRUE (pumpUntil ([&] { return opened.editor->getWidth() == 478 && opened.editor->getHeight() == 555; }));
+    state.copyState();
+
+    // Undo takes back the edit of the sound; the size is not an edit.
+    ASSERT_TRUE (choose (box, 1));
+    EXPECT_NEAR (getPlain (processor, "KesmPunch"), 0.5f, 1e-6);
+    EXPECT_EQ (getPlain (processor, "GlobalUISize"), 2.0f);
+    EXPECT_EQ (storedPreference (opened, "GlobalUISize"), 125.0);
+    EXPECT_EQ (toolbar.editorInfo.scaleIndex, 2);
+    EXPECT_FALSE (undo.canUndo());
+
+    // The next editor opens at the size the window had.
+    opened.open();
+    EXPECT_EQ (opened.editor->getWidth(), 478);
+
+    ASSERT_TRUE (choose (opened.toolbar().settingsBox, 2));
+    EXPECT_NEAR (getPlain (processor, "KesmPunch"), 0.8f, 1e-6);
+    EXPECT_EQ (getPlain (processor, "GlobalUISize"), 2.0f);
+}
+
+TEST_F (SettingsMenu, UndoStepsOverASizeThatAHostAutomatedWhilePlaying)
+{
+    OpenedEditor opened;
+    auto& box = opened.toolbar().settingsBox;
+    auto& processor = *opened.processor;
+    auto& state = processor.pluginCore.getValueTreeState();
+    auto& undo = processor.pluginCore.getUndoManager();
+    undo.clearUndoHistory();
+
+    setPlain (processor, "KesmPunch", 0.8f);
+    state.copyState();
+    undo.beginNewTransaction();
+
+    // From the host's audio thread the framework may record the size before the core sees it.
+    std::thread ([&] { setPlain (processor, "GlobalUISize", 3.0f); }).join();
+    state.copyState();
+    undo.beginNewTransaction();
+
+    ASSERT_TRUE (choose (box, 1));
+    EXPECT_NEAR (getPlain (processor, "KesmPunch"), 0.5f, 1e-6);
+    EXPECT_EQ (getPlain (processor, "GlobalUISize"), 3.0f);
+    EXPECT_FALSE (undo.canUndo());
+}
+
 TEST_F (SettingsMenu, SupportOpensTheSupportPage)
 {
     OpenedEditor opened;
@@ -295,11 +357,12 @@ TEST_F (SettingsMenu, RealClicksChoose125PercentAndTheWindowGrows)
     ASSERT_TRUE (Pointer::moveTo (pointAt (*scaleItem)));
     juce::Component* item125 = nullptr;
     ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 5000));
+    const auto subMenuSeen = juce::Time::getMillisecondCounter();
 
-    // Into the sub-menu along its row, then a click. The framework ignores a release in the
-    // first quarter of a second after a menu has opened; nobody chooses that fast.
-    kestrum::test::settle (300);
+    // Into the sub-menu along its row, then a click. The framework takes no release in the first
+    // quarter of a second after a menu has opened (counted from before it was seen here).
     ASSERT_TRUE (Pointer::moveTo ({ pointAt (*item125).x, pointAt (*scaleItem).y }));
+    ASSERT_TRUE (pumpUntil ([&] { return juce::Time::getMillisecondCounter() > subMenuSeen + 300; }));
     ASSERT_TRUE (kestrum::test::clickOn (*item125, item125->getLocalBounds().getCentre()));
     EXPECT_TRUE (pumpUntil ([&] { return shown.shownSize() == juce::Point<int> (478, 555); }, 5000)) << shown.shownSize().toString();
     EXPECT_EQ (shown.opened.editor->getWidth(), 478);
@@ -315,6 +378,44 @@ TEST_F (SettingsMenu, RealClicksChoose125PercentAndTheWindowGrows)
     ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 5000));
     EXPECT_TRUE (item125->getAccessibilityHandler()->getCurrentState().isChecked());
     EXPECT_FALSE (kestrum::test::findShownMenuItem ("100%")->getAccessibilityHandler()->getCurrentState().isChecked());
+
+    // On the screen the current size carries a tick at its item's left end, in the menu's black
+    // text colour, and the other sizes none.
+    auto tickPixels = [] (const juce::String& text)
+    {
+        auto* item = kestrum::test::findShownMenuItem (text);
+
+        if (item == nullptr)
+            return -1;
+
+        // The square at the item's left end, once the menu's window shows on the screen: the
+        // item's background is white, or the accent where the pointer highlights it.
+        const auto square = item->getScreenBounds().withWidth (item->getHeight());
+        juce::Image picture;
+
+        const auto onScreen = pumpUntil ([&]
+                                         {
+                                             picture = kestrum::test::grabScreen (square);
+                                             return picture.isValid() && picture.getPixelAt (1, 1).getBrightness() > 0.7f;
+                                         },
+                                         10000);
+
+        if (! onScreen)
+            return -1;
+
+        int dark = 0;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                dark += picture.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+
+        return dark;
+    };
+
+    EXPECT_GT (tickPixels ("125%"), 10);
+
+    for (const auto* other : { "80%", "100%", "150%" })
+        EXPECT_EQ (tickPixels (other), 0) << other;
 
     juce::PopupMenu::dismissAllActiveMenus();
     Pointer::moveTo ({ 1590, 1190 });

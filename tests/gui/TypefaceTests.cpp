@@ -1,5 +1,6 @@
 #include "KestrumBinaryData.h"
 #include "core/Palette.h"
+#include "core/SfntMetrics.h"
 #include "core/Typefaces.h"
 #include "gui/controls/KitLookAndFeels.h"
 
@@ -9,7 +10,7 @@ namespace
 {
 juce::Typeface::Ptr embedded (const char* data, int size)
 {
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    return parv::createEmbeddedTypeface (data, (size_t) size);
 }
 
 /** The text's glyph outlines, taken from the font's own typeface, filled into an image. */
@@ -113,6 +114,70 @@ TEST (Typefaces, ReturnedFontsAreIndependent)
 
     first.setHeight (30.0f);
     EXPECT_FLOAT_EQ (parv::getRegularFont10_5().getHeight(), 10.5f);
+}
+
+TEST (Typefaces, TextHasTheSizeThatWindowsGivesTheFontsOwnMetrics)
+{
+    struct Face
+    {
+        const char* data;
+        int size;
+        const parv::EmbeddedTypeface& typeface;
+    };
+
+    for (const auto& face : { Face { KestrumBinaryData::LatoRegular_ttf, KestrumBinaryData::LatoRegular_ttfSize, parv::latoRegular },
+                              Face { KestrumBinaryData::LatoBold_ttf, KestrumBinaryData::LatoBold_ttfSize, parv::latoBold } })
+    {
+        const auto metrics = parv::SfntMetrics::read (face.data, (size_t) face.size);
+        ASSERT_TRUE (metrics.has_value());
+
+        // The face as the platform's engine measures it, which the framework scales to the font height.
+        const auto plain = juce::Typeface::createSystemTypefaceFor (face.data, (size_t) face.size);
+        const auto hereAscent = (float) metrics->getFreeTypeAscent();
+        const auto hereHeight = hereAscent + (float) metrics->getFreeTypeDescent();
+        ASSERT_FLOAT_EQ (plain->getAscent(), hereAscent / hereHeight) << "the engine measures the face as its tables say";
+
+        // Windows' measure: the Windows ascent and descent; Lato 2 asks other engines for its
+        // typographic ones, a sixth smaller.
+        const auto windowsAscent = (float) metrics->getWindowsAscent();
+        const auto windowsHeight = windowsAscent + (float) metrics->getWindowsDescent();
+        EXPECT_GT (windowsHeight, hereHeight);
+
+        const juce::String text ("PUNCHINESS Kestrum");
+        EXPECT_NEAR (face.typeface->getStringWidth (text), plain->getStringWidth (text) * hereHeight / windowsHeight, 1.0e-4f);
+        EXPECT_FLOAT_EQ (face.typeface->getAscent(), windowsAscent / windowsHeight);
+
+        // The letters themselves are drawn at that size, on the font's baseline.
+        juce::Path letter, plainLetter;
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        plain->getGlyphPositions ("P", glyphs, offsets);
+        ASSERT_TRUE (face.typeface->getOutlineForGlyph (glyphs[0], letter));
+        ASSERT_TRUE (plain->getOutlineForGlyph (glyphs[0], plainLetter));
+        EXPECT_NEAR (letter.getBounds().getHeight(), plainLetter.getBounds().getHeight() * hereHeight / windowsHeight, 1.0e-5f);
+        EXPECT_NEAR (letter.getBounds().getBottom(), plainLetter.getBounds().getBottom() * hereHeight / windowsHeight, 1.0e-5f);
+    }
+}
+
+TEST (Typefaces, FontTablesOfDataThatIsNoFontReadAsNothing)
+{
+    const auto font = juce::MemoryBlock (KestrumBinaryData::LatoRegular_ttf, (size_t) KestrumBinaryData::LatoRegular_ttfSize);
+    const auto metrics = parv::SfntMetrics::read (font.getData(), font.getSize());
+    ASSERT_TRUE (metrics.has_value());
+    EXPECT_EQ (metrics->unitsPerEm, 2000);
+
+    EXPECT_FALSE (parv::SfntMetrics::read (nullptr, 0).has_value());
+    EXPECT_FALSE (parv::SfntMetrics::read (font.getData(), 11).has_value());
+
+    // Cut inside its table directory, or inside a table that the directory says is longer.
+    for (const auto size : { (size_t) 40, (size_t) 300, font.getSize() / 2 })
+    {
+        const auto cut = parv::SfntMetrics::read (font.getData(), size);
+        EXPECT_TRUE (! cut.has_value() || cut->unitsPerEm == 2000) << size;
+    }
+
+    const juce::String text ("no font at all, just some words that go on for a while and then stop");
+    EXPECT_FALSE (parv::SfntMetrics::read (text.toRawUTF8(), text.getNumBytesAsUTF8()).has_value());
 }
 
 TEST (Typefaces, AlertFontsUseTheEmbeddedLightFace)

@@ -19,6 +19,14 @@ public:
     // Closing is the host's business: the window goes when its owner deletes it.
     void closeButtonPressed() override {}
 };
+
+/** Where the hand-embedded view's window lies: the plug-in draws over it. */
+class ViewArea : public juce::Component
+{
+public:
+    ViewArea() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
 } // namespace
 
 std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, juce::Point<int> position,
@@ -53,8 +61,41 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
     return result;
 }
 
+std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance& instance, const juce::File& bundle,
+                                                      juce::Point<int> position, juce::Point<int> minimumSize,
+                                                      juce::String& error)
+{
+    if (! screen::isAvailable())
+    {
+        error = "no X display (set DISPLAY, or run under xvfb-run)";
+        return {};
+    }
+
+    std::unique_ptr<EditorWindow> result (new EditorWindow());
+    result->plugView = PlugViewHost::create (instance, bundle, error);
+
+    if (result->plugView == nullptr)
+        return {};
+
+    result->viewArea = std::make_unique<ViewArea>();
+    result->viewArea->setSize (juce::jmax (10, minimumSize.x), juce::jmax (10, minimumSize.y));
+    result->window = std::make_unique<Window> (instance.getName());
+    result->window->setContentNonOwned (result->viewArea.get(), true);
+    result->window->setTopLeftPosition (position);
+    result->window->setVisible (true);
+    result->window->toFront (false);
+
+    if (! result->plugView->attach (*result->viewArea, minimumSize, error))
+        return {};
+
+    return result;
+}
+
 EditorWindow::~EditorWindow()
 {
+    // The view goes before the window it is embedded in.
+    plugView.reset();
+
     if (window != nullptr)
         window->clearContentComponent();
 
@@ -80,8 +121,9 @@ juce::Rectangle<int> EditorWindow::getScreenArea() const
         return {};
 
     const auto scale = peer->getPlatformScaleFactor();
-    const auto offset = window->getLocalPoint (editor, juce::Point<int>()).toDouble() * scale;
-    const auto size = juce::Point<int> (editor->getWidth(), editor->getHeight()).toDouble() * scale;
+    auto& content = getContent();
+    const auto offset = window->getLocalPoint (&content, juce::Point<int>()).toDouble() * scale;
+    const auto size = juce::Point<int> (content.getWidth(), content.getHeight()).toDouble() * scale;
 
     return { x + juce::roundToInt (offset.x), y + juce::roundToInt (offset.y), juce::roundToInt (size.x),
              juce::roundToInt (size.y) };
@@ -140,8 +182,9 @@ bool EditorWindow::waitUntilShown (int timeoutMilliseconds)
         HostSession::pumpMessages (step);
 
         const auto native = getNativeWindow();
+        auto& content = getContent();
 
-        if (editor->getWidth() <= 0 || editor->getHeight() <= 0 || ! screen::isViewable (native)
+        if (content.getWidth() <= 0 || content.getHeight() <= 0 || ! screen::isViewable (native)
             || ! screen::isSettledByWindowManager (native))
         {
             alike = 0;
@@ -150,7 +193,7 @@ bool EditorWindow::waitUntilShown (int timeoutMilliseconds)
 
         // The editor holds the plug-in's view at the size the plug-in asks for. A window manager
         // that is still starting may have forced another size on the window: ask for ours again.
-        if (auto* view = editor->getChildComponent (0))
+        if (auto* view = editor != nullptr ? editor->getChildComponent (0) : nullptr)
         {
             if (! view->getBounds().isEmpty() && view->getBounds() != editor->getLocalBounds())
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/host/PlugViewHost.h"
 #include "tools/host/ScreenGrab.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,9 +19,18 @@ public:
         has no editor or there is no display. */
     static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& instance, juce::Point<int> position,
                                                juce::String& error);
+
+    /** Shows the plug-in's view embedded by this host itself rather than through the framework's
+        hosting, kept at least minimumSize large whatever the plug-in asks for (PlugViewHost).
+        The bundle is the instance's module. */
+    static std::unique_ptr<EditorWindow> openView (juce::AudioPluginInstance& instance, const juce::File& bundle,
+                                                   juce::Point<int> position, juce::Point<int> minimumSize,
+                                                   juce::String& error);
     ~EditorWindow();
 
+    /** The framework's editor for the plug-in; only for a window made by open(). */
     juce::AudioProcessorEditor& getEditor() { return *editor; }
+
 
     /** Runs the message loop until the window is mapped and its picture has settled (two grabs
         in a row alike and not of one colour), or until the time is up. */
@@ -38,8 +48,13 @@ public:
 private:
     EditorWindow() = default;
 
+    /** What the window shows: the framework's editor for the plug-in, or the hand-embedded view's place. */
+    juce::Component& getContent() const { return editor != nullptr ? *editor : *viewArea; }
+
     std::unique_ptr<juce::DocumentWindow> window;
     juce::AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<juce::Component> viewArea;
+    std::unique_ptr<PlugViewHost> plugView;
 
     JUCE_DECLARE_NON_COPYABLE (EditorWindow)
 };

@@ -5,7 +5,10 @@
 #include "tools/host/EditorWindow.h"
 #include "tools/host/HostSession.h"
 
+#include <functional>
 #include <iostream>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -38,7 +41,13 @@ Options:
   --png FILE          editor: write a screenshot of the editor
   --hold SECONDS      editor: keep the window open so that another tool can drive it, then
                       list the parameters again
+  --release FILE      editor: end the hold early once FILE exists (the driving tool is done)
+  --idle-cost         editor: print the CPU time the process took during the hold, no audio
+                      running, as a share of one core
   --png-after FILE    editor: a second screenshot, taken after the hold
+  --view-at-least WxH editor: embed the plug-in's view by hand and keep it at least this large,
+                      as a host whose window has a minimum size does, telling the plug-in so
+                      through the view's onSize
   --help              this text
 
 State files hold the plug-in's own state, as its VST2 module hands it out as a chunk, so
@@ -59,6 +68,9 @@ struct Options
     bool align = false;
     int bits = 32;
     double hold = 0.0;
+    juce::File release;
+    bool idleCost = false;
+    juce::Point<int> minimumView;
 };
 
 juce::File defaultPlugin()
@@ -137,6 +149,19 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
             options.pngAfter = file (i);
         else if (arg == "--hold")
             options.hold = value (i).getDoubleValue();
+        else if (arg == "--release")
+            options.release = file (i);
+        else if (arg == "--idle-cost")
+            options.idleCost = true;
+        else if (arg == "--view-at-least")
+        {
+            const auto size = value (i);
+            options.minimumView = { size.upToFirstOccurrenceOf ("x", false, true).getIntValue(),
+                                    size.fromFirstOccurrenceOf ("x", false, true).getIntValue() };
+
+            if (options.minimumView.x <= 0 || options.minimumView.y <= 0)
+                error = "--view-at-least needs WIDTHxHEIGHT";
+        }
         else
             error = "unknown argument " + arg;
     }
@@ -235,10 +260,64 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
     return true;
 }
 
+/** CPU time of this process so far, user and system, in seconds. */
+double processCpuSeconds()
+{
+    rusage self {};
+    getrusage (RUSAGE_SELF, &self);
+    auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+    return seconds (self.ru_utime) + seconds (self.ru_stime);
+}
+
+/** Runs the message loop for the hold, or until the release file appears. The loop waits for
+    events as a host's does (the framework's timed loop polls every millisecond, which would cost
+    more than the plug-in's editor); it is ended for good afterwards, which nothing after the
+    hold needs. */
+void hold (const Options& options)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto cpuAtStart = processCpuSeconds();
+    const auto end = start + options.hold * 1000.0;
+
+    struct Watch : juce::Timer
+    {
+        std::function<bool()> isOver;
+
+        void timerCallback() override
+        {
+            if (isOver())
+            {
+                stopTimer();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            }
+        }
+    } watch;
+
+    watch.isOver = [&]
+    {
+        return juce::Time::getMillisecondCounterHiRes() >= end || (options.release != juce::File() && options.release.exists());
+    };
+
+    watch.startTimer (100);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+
+    if (options.idleCost)
+    {
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        const auto cpu = processCpuSeconds() - cpuAtStart;
+        std::cout << "idle cost: " << juce::String (100.0 * cpu / juce::jmax (wall, 1.0e-3), 2) << " % of one core ("
+                  << juce::String (cpu, 3) << " s of CPU in " << juce::String (wall, 2) << " s)" << std::endl;
+    }
+}
+
 bool runEditor (HostSession& session, const Options& options, double rate, juce::String& error)
 {
     session.prepare (rate, options.block, options.offline);
-    auto window = kestrum::host::EditorWindow::open (session.getInstance(), { 100, 100 }, error);
+    auto window = options.minimumView.x > 0
+                      ? kestrum::host::EditorWindow::openView (session.getInstance(),
+                                                               HostSession::findBundle (session.getDescription().fileOrIdentifier),
+                                                               { 100, 100 }, options.minimumView, error)
+                      : kestrum::host::EditorWindow::open (session.getInstance(), { 100, 100 }, error);
 
     if (window == nullptr)
         return false;
@@ -260,7 +339,7 @@ bool runEditor (HostSession& session, const Options& options, double rate, juce:
     if (options.hold > 0.0)
     {
         std::cout << "holding the window open for " << options.hold << " s" << std::endl;
-        HostSession::pumpMessages (juce::roundToInt (options.hold * 1000.0));
+        hold (options);
 
         if (options.pngAfter != juce::File() && ! writePng (window->capture (error), options.pngAfter, error))
             return false;

@@ -37,12 +37,6 @@ inline bool clickOn (juce::Component& component, juce::Point<int> local)
            && Pointer::run ({ "mouseup", "1" });
 }
 
-/** Lets the message loop run for a while, for what the framework only accepts after a delay. */
-inline void settle (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 /** The top-level items of a menu, in order. */
 inline std::vector<juce::PopupMenu::Item> topLevelItems (const juce::PopupMenu& menu)
 {

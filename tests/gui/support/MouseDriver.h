@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kestrum::test
 {
@@ -23,10 +25,13 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 200
     return true;
 }
 
-/** Runs whatever is queued on the message thread now. */
+/** Runs whatever is queued on the message thread now: every message posted so far has been
+    delivered when one posted after them has (the queue is first in, first out). */
 inline void pumpPending()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    pumpUntil ([&delivered] { return delivered->load(); }, 20000);
 }
 
 /** Sizes a component in place, for member initialisers that need the size at once. */
