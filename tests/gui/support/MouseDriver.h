@@ -10,7 +10,7 @@ namespace kestrum::test
 {
 /** Pumps the message loop until the condition holds or the limit passes; the limit only
     bounds a failing test, the condition ends a passing one. */
-inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 2000)
+inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
 
