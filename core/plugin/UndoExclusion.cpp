@@ -71,11 +71,12 @@ void UndoExclusion::parameterChanged (const juce::String& parameterID, float new
     entry->value = newValue;
 
     // The framework copies a parameter's value into the state later, through the undo manager,
-    // when the state still holds another: written now, the copy finds nothing to record.
-    auto child = state.state.getChildWithProperty (idProperty, parameterID);
-
-    if (child.isValid())
-        child.setProperty (valueProperty, newValue, nullptr);
+    // when the state still holds another: written now, the copy finds nothing to record. A
+    // restored state may name the parameter twice, and the framework then follows the last
+    // entry it saw: each one gets the value, so that the state reads back as it is.
+    for (auto child : state.state)
+        if (child.getProperty (idProperty).toString() == parameterID)
+            child.setProperty (valueProperty, newValue, nullptr);
 }
 
 void UndoExclusion::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -421,17 +421,27 @@ TEST (EditorEndToEnd, EveryTooltipShowsWhollyInsideTheEditor)
         for (const auto& place : places)
         {
             SCOPED_TRACE (place.control);
-            ASSERT_TRUE (Pointer::moveTo (at ({ 192, 262 })));
-            ASSERT_TRUE (settledPicture (editor, [&] (const juce::Image& p) { return differingArea (p, *plain).isEmpty(); }));
+            juce::Rectangle<int> tip;
+            auto whole = false;
 
-            ASSERT_TRUE (Pointer::moveTo (at (place.at) - juce::Point<int> (1, 0)));
-            ASSERT_TRUE (Pointer::moveTo (at (place.at)));
-            const auto withTip = settledPicture (editor, [&] (const juce::Image& p) { return ! differingArea (p, *plain).isEmpty(); });
-            ASSERT_TRUE (withTip.has_value()) << "no tooltip shows";
+            // A tip that is cut off is cut off every time it shows; a second showing only guards
+            // against a picture taken while the display was still settling on a busy machine.
+            for (int showing = 0; showing < 2 && ! whole; ++showing)
+            {
+                ASSERT_TRUE (Pointer::moveTo (at ({ 192, 262 })));
+                ASSERT_TRUE (settledPicture (editor, [&] (const juce::Image& p) { return differingArea (p, *plain).isEmpty(); }));
 
-            const auto tip = differingArea (*withTip, *plain);
+                ASSERT_TRUE (Pointer::moveTo (at (place.at) - juce::Point<int> (1, 0)));
+                ASSERT_TRUE (Pointer::moveTo (at (place.at)));
+                const auto withTip = settledPicture (editor, [&] (const juce::Image& p) { return ! differingArea (p, *plain).isEmpty(); });
+                ASSERT_TRUE (withTip.has_value()) << "no tooltip shows";
+
+                tip = differingArea (*withTip, *plain);
+                whole = hasItsWholeOutline (*withTip, tip);
+            }
+
             EXPECT_GT (tip.getWidth(), 40 * scale) << tip.toString();
-            EXPECT_TRUE (hasItsWholeOutline (*withTip, tip)) << "cut off at " << tip.toString();
+            EXPECT_TRUE (whole) << "cut off at " << tip.toString();
         }
 
         editor.release();

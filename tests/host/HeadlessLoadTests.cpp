@@ -16,7 +16,11 @@ juce::StringArray watchedRun (const juce::File& program, const juce::StringArray
     TempFolder folder;
     const auto log = folder / "watch.log";
 
-    juce::StringArray command { "LD_PRELOAD=" + juce::String (KESTRUM_TEST_PROCESS_WATCH_SHIM),
+    // Headless: no display, as in a render server or a host run from a script. (With a display
+    // the framework's own plug-in message thread listens to the root window, and counting its
+    // windows when another one moves starts its desktop.)
+    juce::StringArray command { "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                "LD_PRELOAD=" + juce::String (KESTRUM_TEST_PROCESS_WATCH_SHIM),
                                 "KESTRUM_PROCESS_WATCH=" + log.getFullPathName(),
                                 // A sanitizer build's runtime must otherwise be the first library.
                                 "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", program.getFullPathName() };
