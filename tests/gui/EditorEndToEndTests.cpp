@@ -255,7 +255,8 @@ private:
 /** What the screen shows of the editor, grabbed until two grabs in a row agree. */
 std::optional<juce::Image> settledPicture (const HeldEditor& editor, const std::function<bool (const juce::Image&)>& accept)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 15000;
+    // Generous: under a sanitizer on a busy machine a tip may take many seconds to come and go.
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     juce::Image previous;
 
     while (juce::Time::getMillisecondCounter() < deadline)
