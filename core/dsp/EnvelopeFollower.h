@@ -95,6 +95,13 @@ public:
     /** How many of numChannels channels the follower was prepared for. */
     int channelsPrepared (int numChannels) const { return juce::jmin (numChannels, (int) levels.size()); }
 
+    /** For loops that run the recurrence along with other work: its coefficients, and each
+        prepared channel's level, to take and to give back. */
+    float getAttackCoefficient() const noexcept { return attackCoefficient; }
+    float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+    float getLevel (int channel) const { return levels[(size_t) channel]; }
+    void setLevel (int channel, float level) { levels[(size_t) channel] = level; }
+
 private:
     float coefficientFor (float timeMs) const;
 

@@ -1,5 +1,7 @@
 #include "core/dsp/WideLanes.h"
 
+#include "core/dsp/Float4.h"
+
 #include <atomic>
 
 namespace parv::wide
@@ -123,12 +125,17 @@ struct SeriesGainLanes
     void apply (float* x, const float* firstFast, const float* firstSlow, const float* secondFast, const float* secondSlow,
                 int i) const noexcept
     {
-        const auto f1 = Float8::load (firstFast + i), s1 = Float8::load (firstSlow + i);
-        const auto f2 = Float8::load (secondFast + i), s2 = Float8::load (secondSlow + i);
-        const auto in = Float8::load (x + i);
+        shape (Float8::load (firstFast + i), Float8::load (firstSlow + i), Float8::load (secondFast + i),
+               Float8::load (secondSlow + i), Float8::load (x + i))
+            .store (x + i);
+    }
+
+    /** Eight samples in, shaped by both gains. */
+    Float8 shape (Float8 f1, Float8 s1, Float8 f2, Float8 s2, Float8 in) const noexcept
+    {
         const auto r1 = firstFastOverSlow ? clampedRatio (f1, s1, firstUpper) : clampedRatio (s1, f1, firstUpper);
         const auto r2 = secondFastOverSlow ? clampedRatio (f2, s2, secondUpper) : clampedRatio (s2, f2, secondUpper);
-        (seriesGain (r1 * firstAmount, r2 * secondAmount) * in + in * Float8::broadcast (0.0f)).store (x + i);
+        return seriesGain (r1 * firstAmount, r2 * secondAmount) * in + in * Float8::broadcast (0.0f);
     }
 
     Float8 firstUpper, firstAmount, secondUpper, secondAmount;
@@ -151,44 +158,51 @@ int applySeriesGains (float* x, const float* firstFast, const float* firstSlow, 
     return i;
 }
 
-int followFourOnStereo (float* levels, const float* attack, const float* release, const float* input0, const float* input1,
-                        float* const* outputs, int numSamples) noexcept
+namespace
 {
-    if (! available())
-        return 0;
+/** (channel 0, channel 1) of the eight samples from i, repeated in all four pairs of lanes:
+    the inputs of eight steps of four followers. */
+inline void spreadEight (const float* input0, const float* input1, int i, __m256 (&inputs)[width]) noexcept
+{
+    const __m256 a = _mm256_loadu_ps (input0 + i), b = _mm256_loadu_ps (input1 + i);
+    const __m256d early = _mm256_castps_pd (_mm256_unpacklo_ps (a, b)); // samples 0, 1 | 4, 5
+    const __m256d late = _mm256_castps_pd (_mm256_unpackhi_ps (a, b));  // samples 2, 3 | 6, 7
+    inputs[0] = _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0x00));
+    inputs[1] = _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0x55));
+    inputs[2] = _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0x00));
+    inputs[3] = _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0x55));
+    inputs[4] = _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0xaa));
+    inputs[5] = _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0xff));
+    inputs[6] = _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0xaa));
+    inputs[7] = _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0xff));
+}
 
-    // The step of EnvelopeFollower::PairLanes, in all eight lanes at once.
-    const __m256 signBit = _mm256_set1_ps (-0.0f);
-    const __m256 attacks = _mm256_loadu_ps (attack), releases = _mm256_loadu_ps (release);
-    __m256 level = _mm256_loadu_ps (levels);
-    int i = 0;
-
-    for (; i + width <= numSamples; i += width)
+/** Four followers in the eight lanes: the step of EnvelopeFollower::PairLanes. */
+struct FourFollowers
+{
+    FourFollowers (const float* levels, const float* attack, const float* release) noexcept
+        : level (_mm256_loadu_ps (levels)), attacks (_mm256_loadu_ps (attack)), releases (_mm256_loadu_ps (release))
     {
-        // (channel 0, channel 1) of each sample, repeated in all four pairs of lanes.
-        const __m256 a = _mm256_loadu_ps (input0 + i), b = _mm256_loadu_ps (input1 + i);
-        const __m256d early = _mm256_castps_pd (_mm256_unpacklo_ps (a, b)); // samples 0, 1 | 4, 5
-        const __m256d late = _mm256_castps_pd (_mm256_unpackhi_ps (a, b));  // samples 2, 3 | 6, 7
-        const __m256 inputs[width] = { _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0x00)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0x55)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0x00)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0x55)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0xaa)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0xff)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0xaa)),
-                                       _mm256_castpd_ps (_mm256_permute4x64_pd (late, 0xff)) };
-        __m256 r[width];
+    }
+
+    __m256 step (__m256 input) noexcept
+    {
+        const __m256 rectified = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), input);
+        const __m256 mask = _mm256_cmp_ps (rectified, level, _CMP_GT_OS);
+        const __m256 coefficient = _mm256_or_ps (_mm256_and_ps (mask, attacks), _mm256_andnot_ps (mask, releases));
+        level = _mm256_add_ps (rectified, _mm256_mul_ps (coefficient, _mm256_sub_ps (level, rectified)));
+        return level;
+    }
+
+    /** Eight steps on the eight samples from i, transposed: lane k's eight samples in out[k]. */
+    void followEight (const float* input0, const float* input1, int i, __m256 (&out)[width]) noexcept
+    {
+        __m256 inputs[width], r[width];
+        spreadEight (input0, input1, i, inputs);
 
         for (int k = 0; k < width; ++k)
-        {
-            const __m256 rectified = _mm256_andnot_ps (signBit, inputs[k]);
-            const __m256 mask = _mm256_cmp_ps (rectified, level, _CMP_GT_OS);
-            const __m256 coefficient = _mm256_or_ps (_mm256_and_ps (mask, attacks), _mm256_andnot_ps (mask, releases));
-            level = _mm256_add_ps (rectified, _mm256_mul_ps (coefficient, _mm256_sub_ps (level, rectified)));
-            r[k] = level;
-        }
+            r[k] = step (inputs[k]);
 
-        // Transposed: eight samples of each lane.
         const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
         const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
         const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
@@ -197,18 +211,280 @@ int followFourOnStereo (float* levels, const float* attack, const float* release
         const __m256 u2 = _mm256_shuffle_ps (t1, t3, 0x44), u3 = _mm256_shuffle_ps (t1, t3, 0xee);
         const __m256 u4 = _mm256_shuffle_ps (t4, t6, 0x44), u5 = _mm256_shuffle_ps (t4, t6, 0xee);
         const __m256 u6 = _mm256_shuffle_ps (t5, t7, 0x44), u7 = _mm256_shuffle_ps (t5, t7, 0xee);
-        _mm256_storeu_ps (outputs[0] + i, _mm256_permute2f128_ps (u0, u4, 0x20));
-        _mm256_storeu_ps (outputs[1] + i, _mm256_permute2f128_ps (u1, u5, 0x20));
-        _mm256_storeu_ps (outputs[2] + i, _mm256_permute2f128_ps (u2, u6, 0x20));
-        _mm256_storeu_ps (outputs[3] + i, _mm256_permute2f128_ps (u3, u7, 0x20));
-        _mm256_storeu_ps (outputs[4] + i, _mm256_permute2f128_ps (u0, u4, 0x31));
-        _mm256_storeu_ps (outputs[5] + i, _mm256_permute2f128_ps (u1, u5, 0x31));
-        _mm256_storeu_ps (outputs[6] + i, _mm256_permute2f128_ps (u2, u6, 0x31));
-        _mm256_storeu_ps (outputs[7] + i, _mm256_permute2f128_ps (u3, u7, 0x31));
+        out[0] = _mm256_permute2f128_ps (u0, u4, 0x20);
+        out[1] = _mm256_permute2f128_ps (u1, u5, 0x20);
+        out[2] = _mm256_permute2f128_ps (u2, u6, 0x20);
+        out[3] = _mm256_permute2f128_ps (u3, u7, 0x20);
+        out[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
+        out[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
+        out[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
+        out[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
     }
 
-    _mm256_storeu_ps (levels, level);
+    __m256 level, attacks, releases;
+};
+} // namespace
+
+int followFourOnStereo (float* levels, const float* attack, const float* release, const float* input0, const float* input1,
+                        float* const* outputs, int numSamples) noexcept
+{
+    if (! available())
+        return 0;
+
+    FourFollowers followers (levels, attack, release);
+    int i = 0;
+
+    for (; i + width <= numSamples; i += width)
+    {
+        __m256 envelopes[width];
+        followers.followEight (input0, input1, i, envelopes);
+
+        for (int k = 0; k < width; ++k)
+            _mm256_storeu_ps (outputs[k] + i, envelopes[k]);
+    }
+
+    _mm256_storeu_ps (levels, followers.level);
     return i;
+}
+
+int followAndApplySeriesGains (float* levels, const float* attack, const float* release, const SeriesGainSettings& settings,
+                               float* input0, float* input1, int numSamples) noexcept
+{
+    if (! available())
+        return 0;
+
+    FourFollowers followers (levels, attack, release);
+    const SeriesGainLanes gains (settings);
+    const int groups = numSamples / width;
+    __m256 previous[width] {};
+
+    // The gains of each group are applied after the followers have run over the next one: the
+    // followers' recurrence chains from sample to sample while the gains, whose envelopes are
+    // ready, fill the time between its steps.
+    for (int g = 0; g <= groups; ++g)
+    {
+        __m256 envelopes[width] {};
+
+        if (g < groups)
+            followers.followEight (input0, input1, g * width, envelopes);
+
+        if (g > 0)
+        {
+            // Lanes (follower, channel): first fast, first slow, second fast, second slow.
+            const int i = (g - 1) * width;
+            gains.shape (Float8 { previous[0] }, Float8 { previous[2] }, Float8 { previous[4] }, Float8 { previous[6] },
+                         Float8::load (input0 + i))
+                .store (input0 + i);
+            gains.shape (Float8 { previous[1] }, Float8 { previous[3] }, Float8 { previous[5] }, Float8 { previous[7] },
+                         Float8::load (input1 + i))
+                .store (input1 + i);
+        }
+
+        for (int k = 0; k < width; ++k)
+            previous[k] = envelopes[k];
+    }
+
+    _mm256_storeu_ps (levels, followers.level);
+    return groups * width;
+}
+
+namespace
+{
+/** Topology-preserving sections, one in each lane, written as the framework writes them.
+    Register is Float8, or Float4 for the narrow register. */
+template <typename Register>
+struct SectionLanes
+{
+    Register s1, s2, g, k, h;
+
+    struct Outputs
+    {
+        Register yH, yB, yL;
+    };
+
+    Outputs step (Register input, Register& nextS1, Register& nextS2) const noexcept
+    {
+        Outputs out;
+        out.yH = ((input - k * s1) - s2) * h;
+        const Register gyH = g * out.yH;
+        out.yB = gyH + s1;
+        nextS1 = gyH + out.yB;
+        const Register gyB = g * out.yB;
+        out.yL = gyB + s2;
+        nextS2 = gyB + out.yL;
+        return out;
+    }
+};
+
+/** BandSplitter's stereo pair in two registers, channels 0 and 1 side by side in each pair of
+    lanes: wide = (the lower split's first section at sample t, its second at t - 2 | the
+    all-pass and the upper split's first section at t - 4), narrow = (the upper split's
+    second section at t - 5). A section takes its input from the step before when it comes
+    from the other register and from two steps before when from its own, so that only the
+    sections' own recurrences chain from one step to the next; each lane runs the framework's
+    arithmetic on the right sample, as the four-lane pipeline does. */
+struct SplitPipeline
+{
+    static constexpr int lowDelay = 4, depth = 5;
+
+    SectionLanes<Float8> wide;
+    SectionLanes<Float4> narrow;
+    Float8 R2;
+
+    // Handed on: the wide register's yL (low half) one and two steps back, its first section's
+    // all-pass sums one and two steps back, the all-pass and upper split's inputs formed one and
+    // two steps back, the wide register's yL and all-pass sums (high halves) one step back.
+    __m128 yL1, yL2, sum1, sum2, upper1, upper2, yLHigh1, sumHigh1;
+
+    struct Bands
+    {
+        __m128 low;  // lanes 0 and 1 at t - 4
+        __m128 mid;  // lanes 0 and 1 at t - 5
+        __m128 high; // lanes 0 and 1 at t - 5
+    };
+
+    /** One step with x (lanes 0 and 1) for sample t; the masks hold all bits in the lanes of
+        the sections that have a sample at this step, null for all. */
+    Bands step (__m128 x, const __m256* wideActive = nullptr, const __m128* narrowActive = nullptr) noexcept
+    {
+        const Float8 input { _mm256_set_m128 (upper2, _mm_movelh_ps (x, yL2)) };
+        const Float4 narrowInput { _mm_movehl_ps (yLHigh1, yLHigh1) };
+
+        Float8 n1, n2;
+        Float4 m1, m2;
+        const auto w = wide.step (input, n1, n2);
+        const auto z = narrow.step (narrowInput, m1, m2);
+
+        if (wideActive != nullptr)
+        {
+            wide.s1.v = _mm256_blendv_ps (wide.s1.v, n1.v, *wideActive);
+            wide.s2.v = _mm256_blendv_ps (wide.s2.v, n2.v, *wideActive);
+            narrow.s1.v = _mm_blendv_ps (narrow.s1.v, m1.v, *narrowActive);
+            narrow.s2.v = _mm_blendv_ps (narrow.s2.v, m2.v, *narrowActive);
+        }
+        else
+        {
+            wide.s1 = n1;
+            wide.s2 = n2;
+            narrow.s1 = m1;
+            narrow.s2 = m2;
+        }
+
+        // The all-pass sums yL - R2 yB + yH: (the lower split's first section, unused | the
+        // low band, the upper split's first section).
+        const __m256 sums = ((w.yL - R2 * w.yB) + w.yH).v;
+        const __m128 sumLow = _mm256_castps256_ps128 (sums), sumHigh = _mm256_extractf128_ps (sums, 1);
+        const __m128 yLLow = _mm256_castps256_ps128 (w.yL.v);
+
+        Bands bands;
+        bands.low = sumHigh;
+        bands.mid = z.yL.v;
+        bands.high = _mm_sub_ps (_mm_movehl_ps (sumHigh1, sumHigh1), z.yL.v);
+
+        // The lower split's outputs at t - 2: low1 from its second section, high1 from its first
+        // section's sum two steps back; the all-pass and the upper split take them two steps on.
+        const __m128 low1 = _mm_movehl_ps (yLLow, yLLow);
+        upper2 = upper1;
+        upper1 = _mm_movelh_ps (low1, _mm_sub_ps (sum2, low1));
+        yL2 = yL1;
+        yL1 = yLLow;
+        sum2 = sum1;
+        sum1 = sumLow;
+        yLHigh1 = _mm256_extractf128_ps (w.yL.v, 1);
+        sumHigh1 = sumHigh;
+        return bands;
+    }
+};
+
+inline void storePair (float* const* out, int i, __m128 v) noexcept
+{
+    _mm_store_ss (out[0] + i, v);
+    _mm_store_ss (out[1] + i, _mm_movehdup_ps (v));
+}
+
+inline int activeMask (int sample, int numSamples) noexcept { return sample >= 0 && sample < numSamples ? -1 : 0; }
+} // namespace
+
+int splitStereo (SplitterSections& p, const float* in0, const float* in1, float* const* low, float* const* middle, float* const* high,
+                 int numSamples) noexcept
+{
+    if (! available() || numSamples <= 0)
+        return 0;
+
+    // Sections 0 to 3 in the wide register's pairs of lanes, 4 in the narrow one's first.
+    SplitPipeline pipeline;
+    pipeline.wide.s1.v = _mm256_setr_ps (p.s1[0][0], p.s1[0][1], p.s1[1][0], p.s1[1][1], p.s1[2][0], p.s1[2][1], p.s1[3][0], p.s1[3][1]);
+    pipeline.wide.s2.v = _mm256_setr_ps (p.s2[0][0], p.s2[0][1], p.s2[1][0], p.s2[1][1], p.s2[2][0], p.s2[2][1], p.s2[3][0], p.s2[3][1]);
+    pipeline.wide.g.v = _mm256_setr_ps (p.g[0], p.g[0], p.g[1], p.g[1], p.g[2], p.g[2], p.g[3], p.g[3]);
+    pipeline.wide.k.v = _mm256_setr_ps (p.k[0], p.k[0], p.k[1], p.k[1], p.k[2], p.k[2], p.k[3], p.k[3]);
+    pipeline.wide.h.v = _mm256_setr_ps (p.h[0], p.h[0], p.h[1], p.h[1], p.h[2], p.h[2], p.h[3], p.h[3]);
+    pipeline.narrow.s1 = Float4::fromLanes (p.s1[4][0], p.s1[4][1], 0.0f, 0.0f);
+    pipeline.narrow.s2 = Float4::fromLanes (p.s2[4][0], p.s2[4][1], 0.0f, 0.0f);
+    pipeline.narrow.g = Float4::broadcast (p.g[4]);
+    pipeline.narrow.k = Float4::broadcast (p.k[4]);
+    pipeline.narrow.h = Float4::broadcast (p.h[4]);
+    pipeline.R2 = Float8::broadcast (p.R2);
+    pipeline.yL1 = pipeline.yL2 = pipeline.sum1 = pipeline.sum2 = _mm_setzero_ps();
+    pipeline.upper1 = pipeline.upper2 = pipeline.yLHigh1 = pipeline.sumHigh1 = _mm_setzero_ps();
+
+    constexpr int lowDelay = SplitPipeline::lowDelay, depth = SplitPipeline::depth;
+
+    // Filling and draining the pipeline: only the sections that have a sample move.
+    const auto maskedStep = [&] (int t)
+    {
+        const int a = activeMask (t, numSamples), b = activeMask (t - 2, numSamples);
+        const int cd = activeMask (t - lowDelay, numSamples), e = activeMask (t - depth, numSamples);
+        const __m256 wideActive = _mm256_castsi256_ps (_mm256_setr_epi32 (a, a, b, b, cd, cd, cd, cd));
+        const __m128 narrowActive = _mm_castsi128_ps (_mm_setr_epi32 (e, e, 0, 0));
+        const __m128 x = t < numSamples ? _mm_setr_ps (in0[t], in1[t], 0.0f, 0.0f) : _mm_setzero_ps();
+        const auto bands = pipeline.step (x, &wideActive, &narrowActive);
+
+        if (cd != 0)
+            storePair (low, t - lowDelay, bands.low);
+
+        if (e != 0)
+        {
+            storePair (middle, t - depth, bands.mid);
+            storePair (high, t - depth, bands.high);
+        }
+    };
+
+    const int steady = numSamples > depth ? numSamples : depth;
+    int t = 0;
+
+    for (; t < depth; ++t)
+        maskedStep (t);
+
+    for (; t < steady; ++t)
+    {
+        const auto bands = pipeline.step (_mm_unpacklo_ps (_mm_load_ss (in0 + t), _mm_load_ss (in1 + t)));
+        storePair (low, t - lowDelay, bands.low);
+        storePair (middle, t - depth, bands.mid);
+        storePair (high, t - depth, bands.high);
+    }
+
+    for (; t < numSamples + depth; ++t)
+        maskedStep (t);
+
+    float states[2][8], lastStates[2][4];
+    pipeline.wide.s1.store (states[0]);
+    pipeline.wide.s2.store (states[1]);
+    pipeline.narrow.s1.store (lastStates[0]);
+    pipeline.narrow.s2.store (lastStates[1]);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int section = 0; section < 4; ++section)
+        {
+            p.s1[section][c] = states[0][2 * section + c];
+            p.s2[section][c] = states[1][2 * section + c];
+        }
+
+        p.s1[4][c] = lastStates[0][c];
+        p.s2[4][c] = lastStates[1][c];
+    }
+
+    return numSamples;
 }
 
 int saturateExponential (float* x, int numSamples, float drive, float dryShare, float mix, float makeup) noexcept
@@ -279,8 +555,10 @@ bool available() noexcept
 namespace parv::wide
 {
 bool available() noexcept { return false; }
+int splitStereo (SplitterSections&, const float*, const float*, float* const*, float* const*, float* const*, int) noexcept { return 0; }
 int applySeriesGains (float*, const float*, const float*, const float*, const float*, int, const SeriesGainSettings&) noexcept { return 0; }
 int followFourOnStereo (float*, const float*, const float*, const float*, const float*, float* const*, int) noexcept { return 0; }
+int followAndApplySeriesGains (float*, const float*, const float*, const SeriesGainSettings&, float*, float*, int) noexcept { return 0; }
 int saturateExponential (float*, int, float, float, float, float) noexcept { return 0; }
 int softClip (float*, int, const SoftClipSettings&) noexcept { return 0; }
 } // namespace parv::wide
