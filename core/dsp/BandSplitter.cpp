@@ -152,9 +152,15 @@ struct PipelinedPair
 };
 } // namespace
 
-void BandSplitter::Coefficients::setCutoff (float hz, double rate)
+void BandSplitter::Coefficients::setCutoff (float hz, double sampleRate)
 {
-    g = (float) std::tan (juce::MathConstants<double>::pi * hz / rate);
+    // The module sets the same cutoffs before every block: the tangent once.
+    if (hz == cutoff && sampleRate == rate)
+        return;
+
+    cutoff = hz;
+    rate = sampleRate;
+    g = (float) std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
     R2 = (float) std::sqrt (2.0);
     h = (float) (1.0 / (1.0 + R2 * g + g * g));
 }

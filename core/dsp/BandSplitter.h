@@ -38,9 +38,12 @@ private:
     /** One filter's coefficients, as the framework derives them from the cutoff. */
     struct Coefficients
     {
+        /** Recomputes them only when the cutoff or the rate differs from the last call's. */
         void setCutoff (float hz, double sampleRate);
 
         float g = 0.0f, R2 = 0.0f, h = 0.0f;
+        float cutoff = -1.0f;
+        double rate = 0.0;
     };
 
     /** One channel's states: s1 to s4 of each split, s1 and s2 of the all-pass. */

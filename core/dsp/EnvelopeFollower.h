@@ -109,7 +109,7 @@ private:
     double expFactor = -0.142;
     float attackTime = 1.0f;
     float releaseTime = 100.0f;
-    float attackCoefficient = 0.0f;
-    float releaseCoefficient = 0.0f;
+    float attackCoefficient = coefficientFor (attackTime);
+    float releaseCoefficient = coefficientFor (releaseTime);
 };
 } // namespace parv

@@ -93,16 +93,22 @@ void Saturator::setParameter (int id, float value)
     {
         case Id::drive:
         {
-            drive.setTargetValue (decibelsToGain (value));
+            drive.setTargetValue (driveGain (value));
 
-            float low = 0.0f, high = 0.0f;
-            compensationRange (curve, low, high);
-            compensation = std::tanh (value * 0.5f / 10.0f) * (high - low) + low;
+            if (! (value == compensatedDrive && curve == compensatedCurve))
+            {
+                float low = 0.0f, high = 0.0f;
+                compensationRange (curve, low, high);
+                compensation = std::tanh (value * 0.5f / 10.0f) * (high - low) + low;
+                compensatedDrive = value;
+                compensatedCurve = curve;
+            }
+
             break;
         }
 
         case Id::output:
-            output.setTargetValue (decibelsToGain (value));
+            output.setTargetValue (outputGain (value));
             break;
 
         case Id::curve:
@@ -130,7 +136,7 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
     const int numChannels = buffer.getNumChannels();
     const int n = context.numSamples;
     float* const* channels = buffer.getArrayOfWritePointers();
-    const float makeup = decibelsToGain (-compensation * compensationScale);
+    const float makeup = makeupGain (-compensation * compensationScale);
 
     if (curve == 0 && drive.isSteady() && output.isSteady() && mix.isSteady())
     {

@@ -2,6 +2,7 @@
 
 #include "core/dsp/AudioSpec.h"
 #include "core/dsp/BlockContext.h"
+#include "core/dsp/Decibels.h"
 #include "core/dsp/LinearSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -47,5 +48,10 @@ private:
     LinearSmoother mix;
     float compensation = 0.0f;
     float compensationScale = 1.0f;
+
+    // The module sets the same drive and output before every block: each conversion once.
+    RememberedGain driveGain, outputGain, makeupGain;
+    float compensatedDrive = std::numeric_limits<float>::quiet_NaN();
+    int compensatedCurve = 0;
 };
 } // namespace parv

@@ -101,7 +101,7 @@ void KestrumFreeModule::updateFromParameters()
     sustainShaper.setParameter (4, 0.0f);
     sustainShaper.setParameter (5, 1.0f);
 
-    summer.setBandGain (1, juce::Decibels::decibelsToGain (trimDb, -100.0f));
+    summer.setBandGain (1, trimGain (trimDb));
 
     saturator.setParameter (0, 3.0f);
     saturator.setParameter (1, 0.0f);
