@@ -58,8 +58,10 @@ void LatencyDelayLine::process (juce::AudioBuffer<float>& buffer, const BlockCon
 
     // Sample by sample, each slot is written, read delay samples later and zeroed. Over a
     // stretch shorter than the ring that is: write the stretch into the ring, then read it
-    // back delay slots earlier and zero what was read. Reads never come before their writes
-    // (delay >= 0), and no slot is both read and rewritten within one stretch.
+    // back delay slots earlier. Reads never come before their writes (delay >= 0), and no
+    // slot is both read and rewritten within one stretch. The zeroing can be left out: with
+    // the delay unchanged a slot is written again before it is next read, and a new delay
+    // clears the whole ring.
     const int stretchLength = juce::jmax (1, juce::jmin (4096, ringLength - maximumDelay));
 
     for (int start = 0; start < context.numSamples; start += stretchLength)
@@ -85,11 +87,7 @@ void LatencyDelayLine::process (juce::AudioBuffer<float>& buffer, const BlockCon
             forEachRun (writeIndex, [x] (float* ringRun, int offset, int count)
                         { std::copy (x + offset, x + offset + count, ringRun); });
 
-            forEachRun (readIndex, [x] (float* ringRun, int offset, int count)
-                        {
-                            std::copy (ringRun, ringRun + count, x + offset);
-                            std::fill (ringRun, ringRun + count, 0.0f);
-                        });
+            forEachRun (readIndex, [x] (float* ringRun, int offset, int count) { std::copy (ringRun, ringRun + count, x + offset); });
         }
 
         writeIndex = (writeIndex + length) & mask;
