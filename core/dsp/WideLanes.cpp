@@ -45,11 +45,11 @@ struct Float8
     void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
     static Float8 broadcast (float x) noexcept { return { _mm256_set1_ps (x) }; }
 
-    /** (a > b ? x : y); false for NaNs, as cmpgtps. */
+    /** (a > b ? x : y); false for NaNs, as cmpgtps. One blend where the four-lane form takes
+        three logical operations: the same lanes chosen. */
     static Float8 selectGreater (Float8 a, Float8 b, Float8 x, Float8 y) noexcept
     {
-        const __m256 mask = _mm256_cmp_ps (a.v, b.v, _CMP_GT_OS);
-        return { _mm256_or_ps (_mm256_and_ps (mask, x.v), _mm256_andnot_ps (mask, y.v)) };
+        return { _mm256_blendv_ps (y.v, x.v, _mm256_cmp_ps (a.v, b.v, _CMP_GT_OS)) };
     }
 
     static Float8 powerOfTwo (Float8 wholeNumbers) noexcept
@@ -188,8 +188,7 @@ struct FourFollowers
     __m256 step (__m256 input) noexcept
     {
         const __m256 rectified = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), input);
-        const __m256 mask = _mm256_cmp_ps (rectified, level, _CMP_GT_OS);
-        const __m256 coefficient = _mm256_or_ps (_mm256_and_ps (mask, attacks), _mm256_andnot_ps (mask, releases));
+        const __m256 coefficient = _mm256_blendv_ps (releases, attacks, _mm256_cmp_ps (rectified, level, _CMP_GT_OS));
         level = _mm256_add_ps (rectified, _mm256_mul_ps (coefficient, _mm256_sub_ps (level, rectified)));
         return level;
     }
