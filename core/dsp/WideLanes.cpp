@@ -202,6 +202,12 @@ struct FourFollowers
         for (int k = 0; k < width; ++k)
             r[k] = step (inputs[k]);
 
+        transposeEight (r, out);
+    }
+
+    /** Eight registers transposed: afterwards out[k] holds lane k of each, in order. */
+    static void transposeEight (const __m256 (&r)[width], __m256 (&out)[width]) noexcept
+    {
         const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
         const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
         const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
@@ -246,6 +252,70 @@ int followFourOnStereo (float* levels, const float* attack, const float* release
     return i;
 }
 
+namespace
+{
+/** SeriesGainLanes::shape of one channel's eight samples, cut into steps that come between the
+    followers' steps: the same operations in the same order, so the same bits. */
+struct ShapingInSteps
+{
+    ShapingInSteps (const SeriesGainLanes& lanesIn, const __m256* firstFast, const __m256* firstSlow, const __m256* secondFast,
+                    const __m256* secondSlow, float* samplesIn) noexcept
+        : lanes (lanesIn), f1 (firstFast), s1 (firstSlow), f2 (secondFast), s2 (secondSlow), samples (samplesIn)
+    {
+    }
+
+    /** Step 0 to 3; step 3 stores the shaped samples. */
+    __attribute__ ((always_inline)) void step (int k) noexcept
+    {
+        const auto b = Float8::broadcast;
+
+        if (k == 0)
+        {
+            const Float8 fast1 { *f1 }, slow1 { *s1 }, fast2 { *f2 }, slow2 { *s2 };
+            const auto r1 = lanes.firstFastOverSlow ? clampedRatio (fast1, slow1, lanes.firstUpper)
+                                                    : clampedRatio (slow1, fast1, lanes.firstUpper);
+            const auto r2 = lanes.secondFastOverSlow ? clampedRatio (fast2, slow2, lanes.secondUpper)
+                                                     : clampedRatio (slow2, fast2, lanes.secondUpper);
+            firstDecibels = r1 * lanes.firstAmount;
+            secondDecibels = r2 * lanes.secondAmount;
+        }
+        else if (k == 1)
+        {
+            // Float8::exp of (first + second) in decibels, to the reduced argument.
+            auto x = (firstDecibels + secondDecibels) * b (decibelsToExponent);
+            x = lesserOf (b (88.0f), x);
+            x = greaterOf (b (-87.0f), x);
+            const auto roundingShift = b (12582912.0f);
+            n = (x * b (1.44269504088896341f) + roundingShift) - roundingShift;
+            r = (x - n * b (0.693359375f)) - n * b (-2.12194440e-4f);
+        }
+        else if (k == 2)
+        {
+            const auto r2 = r * r;
+            const auto r4 = r2 * r2;
+            const auto p01 = b (5.0000001201e-1f) + b (1.6666665459e-1f) * r;
+            const auto p23 = b (4.1665795894e-2f) + b (8.3334519073e-3f) * r;
+            const auto p45 = b (1.3981999507e-3f) + b (1.9875691500e-4f) * r;
+            const auto p = (p01 + r2 * p23) + r4 * p45;
+            e = (r2 * p + r) + b (1.0f);
+        }
+        else
+        {
+            const auto floor = b (-100.0f), zero = b (0.0f);
+            const auto gain = e * Float8::powerOfTwo (n);
+            const auto g = Float8::selectGreater (secondDecibels, floor, Float8::selectGreater (firstDecibels, floor, gain, zero), zero);
+            const auto in = Float8::load (samples);
+            (g * in + in * zero).store (samples);
+        }
+    }
+
+    const SeriesGainLanes& lanes;
+    const __m256 *f1, *s1, *f2, *s2;
+    float* samples;
+    Float8 firstDecibels {}, secondDecibels {}, n {}, r {}, e {};
+};
+} // namespace
+
 int followAndApplySeriesGains (float* levels, const float* attack, const float* release, const SeriesGainSettings& settings,
                                float* input0, float* input1, int numSamples) noexcept
 {
@@ -257,30 +327,58 @@ int followAndApplySeriesGains (float* levels, const float* attack, const float* 
     const int groups = numSamples / width;
     __m256 previous[width] {};
 
-    // The gains of each group are applied after the followers have run over the next one: the
-    // followers' recurrence chains from sample to sample while the gains, whose envelopes are
-    // ready, fill the time between its steps.
+    // The gains of each group are applied while the followers run over the next: the
+    // followers' recurrence chains from sample to sample, and a quarter of one channel's
+    // gains comes after each of its steps, so that the gains fill the time between them
+    // instead of waiting behind them.
     for (int g = 0; g <= groups; ++g)
     {
-        __m256 envelopes[width] {};
+        const int i = g * width;
+        const bool follow = g < groups, shape = g > 0;
+        __m256 inputs[width], r[width];
 
-        if (g < groups)
-            followers.followEight (input0, input1, g * width, envelopes);
+        if (follow)
+            spreadEight (input0, input1, i, inputs);
 
-        if (g > 0)
+        // Lanes (follower, channel): first fast, first slow, second fast, second slow.
+        ShapingInSteps channel0 (gains, previous + 0, previous + 2, previous + 4, previous + 6, input0 + i - width);
+        ShapingInSteps channel1 (gains, previous + 1, previous + 3, previous + 5, previous + 7, input1 + i - width);
+
+        if (follow && shape)
         {
-            // Lanes (follower, channel): first fast, first slow, second fast, second slow.
-            const int i = (g - 1) * width;
-            gains.shape (Float8 { previous[0] }, Float8 { previous[2] }, Float8 { previous[4] }, Float8 { previous[6] },
-                         Float8::load (input0 + i))
-                .store (input0 + i);
-            gains.shape (Float8 { previous[1] }, Float8 { previous[3] }, Float8 { previous[5] }, Float8 { previous[7] },
-                         Float8::load (input1 + i))
-                .store (input1 + i);
+            r[0] = followers.step (inputs[0]);
+            channel0.step (0);
+            r[1] = followers.step (inputs[1]);
+            channel1.step (0);
+            r[2] = followers.step (inputs[2]);
+            channel0.step (1);
+            r[3] = followers.step (inputs[3]);
+            channel1.step (1);
+            r[4] = followers.step (inputs[4]);
+            channel0.step (2);
+            r[5] = followers.step (inputs[5]);
+            channel1.step (2);
+            r[6] = followers.step (inputs[6]);
+            channel0.step (3);
+            r[7] = followers.step (inputs[7]);
+            channel1.step (3);
+        }
+        else if (follow)
+        {
+            for (int k = 0; k < width; ++k)
+                r[k] = followers.step (inputs[k]);
+        }
+        else if (shape)
+        {
+            for (int k = 0; k < 4; ++k)
+                channel0.step (k);
+
+            for (int k = 0; k < 4; ++k)
+                channel1.step (k);
         }
 
-        for (int k = 0; k < width; ++k)
-            previous[k] = envelopes[k];
+        if (follow)
+            followers.transposeEight (r, previous);
     }
 
     _mm256_storeu_ps (levels, followers.level);
