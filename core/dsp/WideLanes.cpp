@@ -606,6 +606,22 @@ int saturateExponential (float* x, int numSamples, float drive, float dryShare, 
     return i;
 }
 
+int sumBands (float* out, const float* low, const float* middle, const float* high, int numSamples, float lowGain,
+              float middleGain, float highGain) noexcept
+{
+    if (! available())
+        return 0;
+
+    const auto g0 = Float8::broadcast (lowGain), g1 = Float8::broadcast (middleGain), g2 = Float8::broadcast (highGain);
+    const auto zero = Float8::broadcast (0.0f);
+    int i = 0;
+
+    for (; i + width <= numSamples; i += width)
+        (((zero + g0 * Float8::load (low + i)) + g1 * Float8::load (middle + i)) + g2 * Float8::load (high + i)).store (out + i);
+
+    return i;
+}
+
 int softClip (float* x, int numSamples, const SoftClipSettings& s) noexcept
 {
     if (! available())
@@ -658,6 +674,7 @@ int followFourOnStereo (float*, const float*, const float*, const float*, const 
 int followAndApplySeriesGains (float*, const float*, const float*, const SeriesGainSettings&, float*, float*, int) noexcept { return 0; }
 int saturateExponential (float*, int, float, float, float, float) noexcept { return 0; }
 int softClip (float*, int, const SoftClipSettings&) noexcept { return 0; }
+int sumBands (float*, const float*, const float*, const float*, int, float, float, float) noexcept { return 0; }
 } // namespace parv::wide
 
 #endif

@@ -57,6 +57,10 @@ struct SplitterSections
 int splitStereo (SplitterSections& sections, const float* in0, const float* in1, float* const* low, float* const* middle,
                  float* const* high, int numSamples) noexcept;
 
+/** BandSummer with steady gains: out = ((0 + lowGain low) + middleGain middle) + highGain high. */
+int sumBands (float* out, const float* low, const float* middle, const float* high, int numSamples, float lowGain,
+              float middleGain, float highGain) noexcept;
+
 struct SoftClipSettings
 {
     float threshold, ceiling, kneeEnd, curvature, negativeThreshold, negativeCeiling, negativeKneeEnd, negativeCurvature;
