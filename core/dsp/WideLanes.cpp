@@ -415,37 +415,40 @@ struct SectionLanes
 
 /** BandSplitter's stereo pair in two registers, channels 0 and 1 side by side in each pair of
     lanes: wide = (the lower split's first section at sample t, its second at t - 2 | the
-    all-pass and the upper split's first section at t - 4), narrow = (the upper split's
-    second section at t - 5). A section takes its input from the step before when it comes
-    from the other register and from two steps before when from its own, so that only the
-    sections' own recurrences chain from one step to the next; each lane runs the framework's
-    arithmetic on the right sample, as the four-lane pipeline does. */
+    upper split's first section at t - 4, its second at t - 6), narrow = (the all-pass at
+    t - 3). A section takes its input from two steps before when it comes from its own
+    register and from the step before when from the other, so that only the sections' own
+    recurrences chain from one step to the next; each lane runs the framework's arithmetic on
+    the right sample, as the four-lane pipeline does. */
 struct SplitPipeline
 {
-    static constexpr int lowDelay = 4, depth = 5;
+    static constexpr int lowDelay = 3, depth = 6;
 
     SectionLanes<Float8> wide;
     SectionLanes<Float4> narrow;
     Float8 R2;
 
-    // Handed on: the wide register's yL (low half) one and two steps back, its first section's
-    // all-pass sums one and two steps back, the all-pass and upper split's inputs formed one and
-    // two steps back, the wide register's yL and all-pass sums (high halves) one step back.
-    __m128 yL1, yL2, sum1, sum2, upper1, upper2, yLHigh1, sumHigh1;
+    // Handed on: the wide register's yL one and two steps back, its all-pass sums one and two
+    // steps back, and the upper split's input (high1) formed one and two steps back.
+    __m256 yL1, yL2, sums1, sums2;
+    __m128 high1Next, high1Now;
 
     struct Bands
     {
-        __m128 low;  // lanes 0 and 1 at t - 4
-        __m128 mid;  // lanes 0 and 1 at t - 5
-        __m128 high; // lanes 0 and 1 at t - 5
+        __m128 low;  // lanes 0 and 1 at t - 3
+        __m128 mid;  // lanes 0 and 1 at t - 6
+        __m128 high; // lanes 0 and 1 at t - 6
     };
 
     /** One step with x (lanes 0 and 1) for sample t; the masks hold all bits in the lanes of
         the sections that have a sample at this step, null for all. */
     Bands step (__m128 x, const __m256* wideActive = nullptr, const __m128* narrowActive = nullptr) noexcept
     {
-        const Float8 input { _mm256_set_m128 (upper2, _mm_movelh_ps (x, yL2)) };
-        const Float4 narrowInput { _mm_movehl_ps (yLHigh1, yLHigh1) };
+        // (x, the lower split's first section's yL at t - 2 | high1 at t - 4, the upper
+        // split's first section's yL at t - 6), and the lower split's low1 at t - 3.
+        const Float8 input { _mm256_shuffle_ps (_mm256_set_m128 (high1Now, x), yL2, _MM_SHUFFLE (1, 0, 1, 0)) };
+        const __m128 yL1Low = _mm256_castps256_ps128 (yL1);
+        const Float4 narrowInput { _mm_movehl_ps (yL1Low, yL1Low) };
 
         Float8 n1, n2;
         Float4 m1, m2;
@@ -468,27 +471,25 @@ struct SplitPipeline
         }
 
         // The all-pass sums yL - R2 yB + yH: (the lower split's first section, unused | the
-        // low band, the upper split's first section).
+        // upper split's first section, unused); the narrow one's is the low band.
         const __m256 sums = ((w.yL - R2 * w.yB) + w.yH).v;
-        const __m128 sumLow = _mm256_castps256_ps128 (sums), sumHigh = _mm256_extractf128_ps (sums, 1);
-        const __m128 yLLow = _mm256_castps256_ps128 (w.yL.v);
+        const __m128 yLHigh = _mm256_extractf128_ps (w.yL.v, 1);
+        const __m128 mid = _mm_movehl_ps (yLHigh, yLHigh);
 
         Bands bands;
-        bands.low = sumHigh;
-        bands.mid = z.yL.v;
-        bands.high = _mm_sub_ps (_mm_movehl_ps (sumHigh1, sumHigh1), z.yL.v);
+        bands.low = ((z.yL - Float4 { _mm256_castps256_ps128 (R2.v) } * z.yB) + z.yH).v;
+        bands.mid = mid;
+        bands.high = _mm_sub_ps (_mm256_extractf128_ps (sums2, 1), mid);
 
-        // The lower split's outputs at t - 2: low1 from its second section, high1 from its first
-        // section's sum two steps back; the all-pass and the upper split take them two steps on.
-        const __m128 low1 = _mm_movehl_ps (yLLow, yLLow);
-        upper2 = upper1;
-        upper1 = _mm_movelh_ps (low1, _mm_sub_ps (sum2, low1));
+        // high1 at t - 2: the lower split's first section's sum two steps back less low1, the
+        // second section's yL now; the upper split takes it two steps on.
+        const __m128 yLLow = _mm256_castps256_ps128 (w.yL.v);
+        high1Now = high1Next;
+        high1Next = _mm_sub_ps (_mm256_castps256_ps128 (sums2), _mm_movehl_ps (yLLow, yLLow));
         yL2 = yL1;
-        yL1 = yLLow;
-        sum2 = sum1;
-        sum1 = sumLow;
-        yLHigh1 = _mm256_extractf128_ps (w.yL.v, 1);
-        sumHigh1 = sumHigh;
+        yL1 = w.yL.v;
+        sums2 = sums1;
+        sums1 = sums;
         return bands;
     }
 };
@@ -508,35 +509,58 @@ int splitStereo (SplitterSections& p, const float* in0, const float* in1, float*
     if (! available() || numSamples <= 0)
         return 0;
 
-    // Sections 0 to 3 in the wide register's pairs of lanes, 4 in the narrow one's first.
+    // Sections 0, 1, 3 and 4 in the wide register's pairs of lanes, 2 (the all-pass) in the
+    // narrow one's first.
+    constexpr int wideSections[] = { 0, 1, 3, 4 };
+    const auto wideOf = [&wideSections] (const float (&v)[5][2], float (&lanes)[8])
+    {
+        for (int r = 0; r < 4; ++r)
+        {
+            lanes[2 * r] = v[wideSections[r]][0];
+            lanes[2 * r + 1] = v[wideSections[r]][1];
+        }
+    };
+    const auto wideCoefficient = [&wideSections] (const float (&v)[5], float (&lanes)[8])
+    {
+        for (int r = 0; r < 4; ++r)
+            lanes[2 * r] = lanes[2 * r + 1] = v[wideSections[r]];
+    };
+
+    float lanes[5][8];
+    wideOf (p.s1, lanes[0]);
+    wideOf (p.s2, lanes[1]);
+    wideCoefficient (p.g, lanes[2]);
+    wideCoefficient (p.k, lanes[3]);
+    wideCoefficient (p.h, lanes[4]);
+
     SplitPipeline pipeline;
-    pipeline.wide.s1.v = _mm256_setr_ps (p.s1[0][0], p.s1[0][1], p.s1[1][0], p.s1[1][1], p.s1[2][0], p.s1[2][1], p.s1[3][0], p.s1[3][1]);
-    pipeline.wide.s2.v = _mm256_setr_ps (p.s2[0][0], p.s2[0][1], p.s2[1][0], p.s2[1][1], p.s2[2][0], p.s2[2][1], p.s2[3][0], p.s2[3][1]);
-    pipeline.wide.g.v = _mm256_setr_ps (p.g[0], p.g[0], p.g[1], p.g[1], p.g[2], p.g[2], p.g[3], p.g[3]);
-    pipeline.wide.k.v = _mm256_setr_ps (p.k[0], p.k[0], p.k[1], p.k[1], p.k[2], p.k[2], p.k[3], p.k[3]);
-    pipeline.wide.h.v = _mm256_setr_ps (p.h[0], p.h[0], p.h[1], p.h[1], p.h[2], p.h[2], p.h[3], p.h[3]);
-    pipeline.narrow.s1 = Float4::fromLanes (p.s1[4][0], p.s1[4][1], 0.0f, 0.0f);
-    pipeline.narrow.s2 = Float4::fromLanes (p.s2[4][0], p.s2[4][1], 0.0f, 0.0f);
-    pipeline.narrow.g = Float4::broadcast (p.g[4]);
-    pipeline.narrow.k = Float4::broadcast (p.k[4]);
-    pipeline.narrow.h = Float4::broadcast (p.h[4]);
+    pipeline.wide.s1 = Float8::load (lanes[0]);
+    pipeline.wide.s2 = Float8::load (lanes[1]);
+    pipeline.wide.g = Float8::load (lanes[2]);
+    pipeline.wide.k = Float8::load (lanes[3]);
+    pipeline.wide.h = Float8::load (lanes[4]);
+    pipeline.narrow.s1 = Float4::fromLanes (p.s1[2][0], p.s1[2][1], 0.0f, 0.0f);
+    pipeline.narrow.s2 = Float4::fromLanes (p.s2[2][0], p.s2[2][1], 0.0f, 0.0f);
+    pipeline.narrow.g = Float4::broadcast (p.g[2]);
+    pipeline.narrow.k = Float4::broadcast (p.k[2]);
+    pipeline.narrow.h = Float4::broadcast (p.h[2]);
     pipeline.R2 = Float8::broadcast (p.R2);
-    pipeline.yL1 = pipeline.yL2 = pipeline.sum1 = pipeline.sum2 = _mm_setzero_ps();
-    pipeline.upper1 = pipeline.upper2 = pipeline.yLHigh1 = pipeline.sumHigh1 = _mm_setzero_ps();
+    pipeline.yL1 = pipeline.yL2 = pipeline.sums1 = pipeline.sums2 = _mm256_setzero_ps();
+    pipeline.high1Next = pipeline.high1Now = _mm_setzero_ps();
 
     constexpr int lowDelay = SplitPipeline::lowDelay, depth = SplitPipeline::depth;
 
     // Filling and draining the pipeline: only the sections that have a sample move.
     const auto maskedStep = [&] (int t)
     {
-        const int a = activeMask (t, numSamples), b = activeMask (t - 2, numSamples);
-        const int cd = activeMask (t - lowDelay, numSamples), e = activeMask (t - depth, numSamples);
-        const __m256 wideActive = _mm256_castsi256_ps (_mm256_setr_epi32 (a, a, b, b, cd, cd, cd, cd));
-        const __m128 narrowActive = _mm_castsi128_ps (_mm_setr_epi32 (e, e, 0, 0));
+        const int a = activeMask (t, numSamples), b = activeMask (t - 2, numSamples), c = activeMask (t - lowDelay, numSamples);
+        const int d = activeMask (t - 4, numSamples), e = activeMask (t - depth, numSamples);
+        const __m256 wideActive = _mm256_castsi256_ps (_mm256_setr_epi32 (a, a, b, b, d, d, e, e));
+        const __m128 narrowActive = _mm_castsi128_ps (_mm_setr_epi32 (c, c, 0, 0));
         const __m128 x = t < numSamples ? _mm_setr_ps (in0[t], in1[t], 0.0f, 0.0f) : _mm_setzero_ps();
         const auto bands = pipeline.step (x, &wideActive, &narrowActive);
 
-        if (cd != 0)
+        if (c != 0)
             storePair (low, t - lowDelay, bands.low);
 
         if (e != 0)
@@ -563,22 +587,22 @@ int splitStereo (SplitterSections& p, const float* in0, const float* in1, float*
     for (; t < numSamples + depth; ++t)
         maskedStep (t);
 
-    float states[2][8], lastStates[2][4];
+    float states[2][8], allPassStates[2][4];
     pipeline.wide.s1.store (states[0]);
     pipeline.wide.s2.store (states[1]);
-    pipeline.narrow.s1.store (lastStates[0]);
-    pipeline.narrow.s2.store (lastStates[1]);
+    pipeline.narrow.s1.store (allPassStates[0]);
+    pipeline.narrow.s2.store (allPassStates[1]);
 
     for (int c = 0; c < 2; ++c)
     {
-        for (int section = 0; section < 4; ++section)
+        for (int r = 0; r < 4; ++r)
         {
-            p.s1[section][c] = states[0][2 * section + c];
-            p.s2[section][c] = states[1][2 * section + c];
+            p.s1[wideSections[r]][c] = states[0][2 * r + c];
+            p.s2[wideSections[r]][c] = states[1][2 * r + c];
         }
 
-        p.s1[4][c] = lastStates[0][c];
-        p.s2[4][c] = lastStates[1][c];
+        p.s1[2][c] = allPassStates[0][c];
+        p.s2[2][c] = allPassStates[1][c];
     }
 
     return numSamples;
