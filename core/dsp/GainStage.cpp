@@ -7,7 +7,7 @@ namespace parv
 void GainStage::setParameter (int id, float value)
 {
     if (id == Id::gainDecibels)
-        gain.setTargetValue (decibelsToGain (value));
+        gain.setTargetValue (gainOfDecibels (value));
 }
 
 void GainStage::process (juce::AudioBuffer<float>& buffer, const BlockContext& context)

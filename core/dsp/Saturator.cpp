@@ -141,8 +141,9 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
     if (curve == 0 && drive.isSteady() && output.isSteady() && mix.isSteady())
     {
         // The settings hold for the whole block: one value each, and curve 0 eight or four
-        // samples at a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0,
-        // exp (l) - 1 below.
+        // samples at a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0, and
+        // below it exp (l) - 1, which is 1 - exp (l) with the sign of l. (At l = -0 that gives
+        // -0 where the two-branch form gives +0; the summer that follows adds either to +0.)
         const auto d = Float4::broadcast (drive.getTargetValue());
         const auto dry = Float4::broadcast (1.0f - mix.getTargetValue());
         const auto g = Float4::broadcast (mix.getTargetValue());
@@ -163,8 +164,8 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
                 channels[c] + done, n - done, [&] (Float4 x)
                 {
                     const auto l = d * x;
-                    const auto e = Float4::exp (Float4::selectGreater (l, zero, zero - l, l));
-                    const auto y = Float4::selectGreater (l, zero, one - e, e - one);
+                    const auto e = Float4::exp (zero - absolute (l));
+                    const auto y = withSignOf (one - e, l);
                     return dry * x + g * (y * gain);
                 },
                 channels[c] + done);

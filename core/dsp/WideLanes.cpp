@@ -67,6 +67,10 @@ inline Float8 operator- (Float8 a, Float8 b) noexcept { return { _mm256_sub_ps (
 inline Float8 operator* (Float8 a, Float8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
 inline Float8 operator/ (Float8 a, Float8 b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
 
+/** Float4's magnitude and sign: the same bits. */
+inline Float8 absolute (Float8 a) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
+inline Float8 withSignOf (Float8 a, Float8 s) noexcept { return { _mm256_or_ps (a.v, _mm256_and_ps (_mm256_set1_ps (-0.0f), s.v)) }; }
+
 /** (a > b ? a : b) and (a < b ? a : b), as maxps and minps. */
 inline Float8 greaterOf (Float8 a, Float8 b) noexcept { return { _mm256_max_ps (a.v, b.v) }; }
 inline Float8 lesserOf (Float8 a, Float8 b) noexcept { return { _mm256_min_ps (a.v, b.v) }; }
@@ -622,8 +626,8 @@ int saturateExponential (float* x, int numSamples, float drive, float dryShare, 
     {
         const auto in = Float8::load (x + i);
         const auto l = d * in;
-        const auto e = Float8::exp (Float8::selectGreater (l, zero, zero - l, l));
-        const auto y = Float8::selectGreater (l, zero, one - e, e - one);
+        const auto e = Float8::exp (zero - absolute (l));
+        const auto y = withSignOf (one - e, l);
         (dry * in + g * (y * gain)).store (x + i);
     }
 
