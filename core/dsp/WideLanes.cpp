@@ -504,6 +504,10 @@ inline void storePair (float* const* out, int i, __m128 v) noexcept
     _mm_store_ss (out[1] + i, _mm_movehdup_ps (v));
 }
 
+/** SplitterSections' sections in the wide register's pairs of lanes: both splits; the narrow
+    one's first pair holds section 2, the all-pass. */
+constexpr int wideSections[] = { 0, 1, 3, 4 };
+
 inline int activeMask (int sample, int numSamples) noexcept { return sample >= 0 && sample < numSamples ? -1 : 0; }
 } // namespace
 
@@ -513,10 +517,7 @@ int splitStereo (SplitterSections& p, const float* in0, const float* in1, float*
     if (! available() || numSamples <= 0)
         return 0;
 
-    // Sections 0, 1, 3 and 4 in the wide register's pairs of lanes, 2 (the all-pass) in the
-    // narrow one's first.
-    constexpr int wideSections[] = { 0, 1, 3, 4 };
-    const auto wideOf = [&wideSections] (const float (&v)[5][2], float (&lanes)[8])
+    const auto wideOf = [] (const float (&v)[5][2], float (&lanes)[8])
     {
         for (int r = 0; r < 4; ++r)
         {
@@ -524,7 +525,7 @@ int splitStereo (SplitterSections& p, const float* in0, const float* in1, float*
             lanes[2 * r + 1] = v[wideSections[r]][1];
         }
     };
-    const auto wideCoefficient = [&wideSections] (const float (&v)[5], float (&lanes)[8])
+    const auto wideCoefficient = [] (const float (&v)[5], float (&lanes)[8])
     {
         for (int r = 0; r < 4; ++r)
             lanes[2 * r] = lanes[2 * r + 1] = v[wideSections[r]];
