@@ -152,15 +152,15 @@ struct PipelinedPair
 };
 } // namespace
 
-void BandSplitter::Coefficients::setCutoff (float hz, double sampleRate)
+void BandSplitter::Coefficients::setCutoff (float hz, double newRate)
 {
     // The module sets the same cutoffs before every block: the tangent once.
-    if (hz == cutoff && sampleRate == rate)
+    if (hz == cutoff && newRate == rate)
         return;
 
     cutoff = hz;
-    rate = sampleRate;
-    g = (float) std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
+    rate = newRate;
+    g = (float) std::tan (juce::MathConstants<double>::pi * hz / newRate);
     R2 = (float) std::sqrt (2.0);
     h = (float) (1.0 / (1.0 + R2 * g + g * g));
 }

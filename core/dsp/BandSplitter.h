@@ -39,7 +39,7 @@ private:
     struct Coefficients
     {
         /** Recomputes them only when the cutoff or the rate differs from the last call's. */
-        void setCutoff (float hz, double sampleRate);
+        void setCutoff (float hz, double newRate);
 
         float g = 0.0f, R2 = 0.0f, h = 0.0f;
         float cutoff = -1.0f;
