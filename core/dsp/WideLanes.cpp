@@ -164,11 +164,13 @@ int applySeriesGains (float* x, const float* firstFast, const float* firstSlow, 
 
 namespace
 {
-/** (channel 0, channel 1) of the eight samples from i, repeated in all four pairs of lanes:
-    the inputs of eight steps of four followers. */
+/** The magnitudes of (channel 0, channel 1) of the eight samples from i, repeated in all four
+    pairs of lanes: the rectified inputs of eight steps of four followers. */
 inline void spreadEight (const float* input0, const float* input1, int i, __m256 (&inputs)[width]) noexcept
 {
-    const __m256 a = _mm256_loadu_ps (input0 + i), b = _mm256_loadu_ps (input1 + i);
+    const __m256 signBit = _mm256_set1_ps (-0.0f);
+    const __m256 a = _mm256_andnot_ps (signBit, _mm256_loadu_ps (input0 + i));
+    const __m256 b = _mm256_andnot_ps (signBit, _mm256_loadu_ps (input1 + i));
     const __m256d early = _mm256_castps_pd (_mm256_unpacklo_ps (a, b)); // samples 0, 1 | 4, 5
     const __m256d late = _mm256_castps_pd (_mm256_unpackhi_ps (a, b));  // samples 2, 3 | 6, 7
     inputs[0] = _mm256_castpd_ps (_mm256_permute4x64_pd (early, 0x00));
@@ -189,9 +191,9 @@ struct FourFollowers
     {
     }
 
-    __m256 step (__m256 input) noexcept
+    /** One step on rectified inputs (spreadEight's). */
+    __m256 step (__m256 rectified) noexcept
     {
-        const __m256 rectified = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), input);
         const __m256 coefficient = _mm256_blendv_ps (releases, attacks, _mm256_cmp_ps (rectified, level, _CMP_GT_OS));
         level = _mm256_add_ps (rectified, _mm256_mul_ps (coefficient, _mm256_sub_ps (level, rectified)));
         return level;
