@@ -222,7 +222,8 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
                 release[2 * f + j] = followers[f]->getReleaseCoefficient();
             }
 
-        start = wide::followAndApplySeriesGains (levels, attack, release, settings, buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        start = wide::followAndApplySeriesGains (levels, attack, release, settings, buffer.getWritePointer (0),
+                                                 buffer.getWritePointer (1), n);
 
         for (int f = 0; f < 4; ++f)
             for (int j = 0; j < 2; ++j)

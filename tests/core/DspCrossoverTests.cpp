@@ -240,8 +240,8 @@ TEST (DspCrossover, EveryFormIsTheFrameworksFiltersInBlocksOfAnyLength)
 
                         for (int band = 0; band < 3; ++band)
                             ASSERT_EQ (std::memcmp (pool.getView (band).getReadPointer (c, i), &expected[band], sizeof (float)), 0)
-                                << (wide ? "eight lanes, " : "four lanes, ") << channels << " channels, band " << band << ", blocks of " << n
-                                << ", sample " << (start + i) << " channel " << c;
+                                << (wide ? "eight lanes, " : "four lanes, ") << channels << " channels, band " << band
+                                << ", blocks of " << n << ", sample " << (start + i) << " channel " << c;
                     }
                 }
 
