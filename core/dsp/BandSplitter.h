@@ -17,7 +17,9 @@ namespace parv
     splits in their two-output form, the all-pass): the same topology-preserving state
     variable recurrences with the same coefficients, run inline with a block's states in
     registers, the two channels of a stereo pair side by side and the five sections
-    pipelined across samples. It gives the framework's numbers bit for bit. */
+    pipelined across samples (in three four-lane registers, or in an eight-lane and a
+    four-lane one where the processor has AVX2: wide::splitStereo). It gives the framework's
+    numbers bit for bit. */
 class BandSplitter
 {
 public:
