@@ -347,8 +347,9 @@ int followAndApplySeriesGains (float* levels, const float* attack, const float* 
             spreadEight (input0, input1, i, inputs);
 
         // Lanes (follower, channel): first fast, first slow, second fast, second slow.
-        ShapingInSteps channel0 (gains, previous + 0, previous + 2, previous + 4, previous + 6, input0 + i - width);
-        ShapingInSteps channel1 (gains, previous + 1, previous + 3, previous + 5, previous + 7, input1 + i - width);
+        const int before = shape ? i - width : 0;
+        ShapingInSteps channel0 (gains, previous + 0, previous + 2, previous + 4, previous + 6, input0 + before);
+        ShapingInSteps channel1 (gains, previous + 1, previous + 3, previous + 5, previous + 7, input1 + before);
 
         if (follow && shape)
         {
