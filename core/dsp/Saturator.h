@@ -4,6 +4,7 @@
 #include "core/dsp/BlockContext.h"
 #include "core/dsp/Decibels.h"
 #include "core/dsp/LinearSmoother.h"
+#include "core/dsp/WideLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -36,6 +37,12 @@ public:
 
     /** Saturates the context's numSamples samples of every channel in place. */
     void process (juce::AudioBuffer<float>& buffer, const BlockContext& context);
+
+    /** With curve 0 and every setting holding for the whole block, the settings that process
+        takes (the output gain in the curve's gain), and true; otherwise false. */
+    bool getSettledCurve (wide::ExponentialCurve& settled);
+    /** Advances the settings numSamples samples, as process does. */
+    void skip (int numSamples);
 
     /** The level compensation in dB that the last drive setting computed. */
     float getCompensation() const { return compensation; }

@@ -165,10 +165,11 @@ void EnvelopeDifferenceShaper::followLevels (EnvelopeDifferenceShaper& first,
     EnvelopeFollower::processTogether (taps, detector.getArrayOfReadPointers(), first.followedChannels, first.followedSamples);
 }
 
-void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
-                                                EnvelopeDifferenceShaper& second,
-                                                juce::AudioBuffer<float>& buffer,
-                                                int numSamples)
+int EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
+                                               EnvelopeDifferenceShaper& second,
+                                               juce::AudioBuffer<float>& buffer,
+                                               int numSamples,
+                                               const wide::ExponentialCurve* thenSaturate)
 {
     const int c = juce::jmin (buffer.getNumChannels(), first.fastEnvelope.getNumChannels(), second.fastEnvelope.getNumChannels());
     const int n = juce::jmin (numSamples, buffer.getNumSamples());
@@ -183,11 +184,11 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
         followLevels (first, second, buffer, numSamples);
         first.applyGains (buffer, numSamples);
         second.applyGains (buffer, numSamples);
-        return;
+        return 0;
     }
 
     if (n <= 0)
-        return;
+        return 0;
 
     first.wet.skip (n);
     second.wet.skip (n);
@@ -204,7 +205,7 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
     // A stereo pair where the processor has the wide lanes: the followers and the gains in one
     // pass, eight samples at a time, the gains of each eight while the followers' recurrence
     // runs over the next. What is left, as below.
-    int start = 0;
+    int start = 0, saturated = 0;
 
     if (c == 2 && wide::available())
     {
@@ -223,7 +224,8 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
             }
 
         start = wide::followAndApplySeriesGains (levels, attack, release, settings, buffer.getWritePointer (0),
-                                                 buffer.getWritePointer (1), n);
+                                                 buffer.getWritePointer (1), n, thenSaturate);
+        saturated = thenSaturate != nullptr ? start : 0;
 
         for (int f = 0; f < 4; ++f)
             for (int j = 0; j < 2; ++j)
@@ -231,7 +233,7 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
     }
 
     if (start >= n)
-        return;
+        return saturated;
 
     // Two passes: the four followers first, in one pass over the unshaped signal, then the
     // gains. The followers' recurrences are a chain from sample to sample; the gains have no
@@ -263,6 +265,8 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
             },
             f1 + done, s1 + done, f2 + done, s2 + done, x + done);
     }
+
+    return saturated;
 }
 
 void EnvelopeDifferenceShaper::applyGains (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -260,6 +260,75 @@ int followFourOnStereo (float* levels, const float* attack, const float* release
 
 namespace
 {
+/** saturateExponential on eight samples: exp (-|l|) serves both polarities, 1 - exp (-l)
+    above 0 and, below it, exp (l) - 1, which is 1 - exp (l) with the sign of l. */
+struct CurveLanes
+{
+    explicit CurveLanes (const ExponentialCurve& c) noexcept
+        : drive (Float8::broadcast (c.drive)), dry (Float8::broadcast (c.dryShare)), mix (Float8::broadcast (c.mix)),
+          gain (Float8::broadcast (c.gain))
+    {
+    }
+
+    /** The argument of the exponential. */
+    Float8 argument (Float8 driven) const noexcept { return Float8::broadcast (0.0f) - absolute (driven); }
+
+    /** The saturated sample, from the input, the driven input and the exponential. */
+    Float8 blend (Float8 in, Float8 driven, Float8 e) const noexcept
+    {
+        const auto y = withSignOf (Float8::broadcast (1.0f) - e, driven);
+        return dry * in + mix * (y * gain);
+    }
+
+    Float8 saturate (Float8 in) const noexcept
+    {
+        const auto l = drive * in;
+        return blend (in, l, Float8::exp (argument (l)));
+    }
+
+    Float8 drive, dry, mix, gain;
+};
+
+/** CurveLanes::saturate of eight samples in place, cut into two steps that come between the
+    followers' steps: the same operations in the same order. */
+struct SaturatingInSteps
+{
+    SaturatingInSteps (const CurveLanes& lanesIn, float* samplesIn) noexcept : lanes (lanesIn), samples (samplesIn) {}
+
+    __attribute__ ((always_inline)) void step (int k) noexcept
+    {
+        const auto b = Float8::broadcast;
+
+        if (k == 0)
+        {
+            // Float8::exp, to the reduced argument.
+            in = Float8::load (samples);
+            driven = lanes.drive * in;
+            auto x = lanes.argument (driven);
+            x = lesserOf (b (88.0f), x);
+            x = greaterOf (b (-87.0f), x);
+            const auto roundingShift = b (12582912.0f);
+            n = (x * b (1.44269504088896341f) + roundingShift) - roundingShift;
+            r = (x - n * b (0.693359375f)) - n * b (-2.12194440e-4f);
+        }
+        else
+        {
+            const auto r2 = r * r;
+            const auto r4 = r2 * r2;
+            const auto p01 = b (5.0000001201e-1f) + b (1.6666665459e-1f) * r;
+            const auto p23 = b (4.1665795894e-2f) + b (8.3334519073e-3f) * r;
+            const auto p45 = b (1.3981999507e-3f) + b (1.9875691500e-4f) * r;
+            const auto p = (p01 + r2 * p23) + r4 * p45;
+            const auto e = ((r2 * p + r) + b (1.0f)) * Float8::powerOfTwo (n);
+            lanes.blend (in, driven, e).store (samples);
+        }
+    }
+
+    const CurveLanes& lanes;
+    float* samples;
+    Float8 in {}, driven {}, n {}, r {};
+};
+
 /** SeriesGainLanes::shape of one channel's eight samples, cut into steps that come between the
     followers' steps: the same operations in the same order, so the same bits. */
 struct ShapingInSteps
@@ -323,35 +392,61 @@ struct ShapingInSteps
 } // namespace
 
 int followAndApplySeriesGains (float* levels, const float* attack, const float* release, const SeriesGainSettings& settings,
-                               float* input0, float* input1, int numSamples) noexcept
+                               float* input0, float* input1, int numSamples, const ExponentialCurve* thenSaturate) noexcept
 {
     if (! available())
         return 0;
 
     FourFollowers followers (levels, attack, release);
     const SeriesGainLanes gains (settings);
+    const CurveLanes curve (thenSaturate != nullptr ? *thenSaturate : ExponentialCurve {});
     const int groups = numSamples / width;
     __m256 previous[width] {};
 
-    // The gains of each group are applied while the followers run over the next: the
-    // followers' recurrence chains from sample to sample, and a quarter of one channel's
-    // gains comes after each of its steps, so that the gains fill the time between them
-    // instead of waiting behind them.
+    // The gains of each group are applied while the followers run over the next, and the
+    // saturation of the group before while its gains are: the followers' recurrence chains
+    // from sample to sample, and a piece of one channel's gains (and saturation) comes after
+    // each of its steps, so that the rest fills the time between them instead of waiting
+    // behind them.
     for (int g = 0; g <= groups; ++g)
     {
         const int i = g * width;
-        const bool follow = g < groups, shape = g > 0;
+        const bool follow = g < groups, shape = g > 0, saturate = thenSaturate != nullptr && g > 1;
         __m256 inputs[width], r[width];
 
         if (follow)
             spreadEight (input0, input1, i, inputs);
 
         // Lanes (follower, channel): first fast, first slow, second fast, second slow.
-        const int before = shape ? i - width : 0;
+        const int before = shape ? i - width : 0, twoBefore = saturate ? i - 2 * width : 0;
         ShapingInSteps channel0 (gains, previous + 0, previous + 2, previous + 4, previous + 6, input0 + before);
         ShapingInSteps channel1 (gains, previous + 1, previous + 3, previous + 5, previous + 7, input1 + before);
+        SaturatingInSteps saturation0 (curve, input0 + twoBefore), saturation1 (curve, input1 + twoBefore);
 
-        if (follow && shape)
+        if (follow && saturate)
+        {
+            r[0] = followers.step (inputs[0]);
+            channel0.step (0);
+            saturation0.step (0);
+            r[1] = followers.step (inputs[1]);
+            channel1.step (0);
+            r[2] = followers.step (inputs[2]);
+            channel0.step (1);
+            saturation0.step (1);
+            r[3] = followers.step (inputs[3]);
+            channel1.step (1);
+            r[4] = followers.step (inputs[4]);
+            channel0.step (2);
+            saturation1.step (0);
+            r[5] = followers.step (inputs[5]);
+            channel1.step (2);
+            r[6] = followers.step (inputs[6]);
+            channel0.step (3);
+            saturation1.step (1);
+            r[7] = followers.step (inputs[7]);
+            channel1.step (3);
+        }
+        else if (follow && shape)
         {
             r[0] = followers.step (inputs[0]);
             channel0.step (0);
@@ -382,10 +477,24 @@ int followAndApplySeriesGains (float* levels, const float* attack, const float* 
 
             for (int k = 0; k < 4; ++k)
                 channel1.step (k);
+
+            for (int k = 0; k < 2 && saturate; ++k)
+            {
+                saturation0.step (k);
+                saturation1.step (k);
+            }
         }
 
         if (follow)
             followers.transposeEight (r, previous);
+    }
+
+    // The last group's saturation, after its gains.
+    if (thenSaturate != nullptr && groups > 0)
+    {
+        const int last = (groups - 1) * width;
+        curve.saturate (Float8::load (input0 + last)).store (input0 + last);
+        curve.saturate (Float8::load (input1 + last)).store (input1 + last);
     }
 
     _mm256_storeu_ps (levels, followers.level);
@@ -616,24 +725,16 @@ int splitStereo (SplitterSections& p, const float* in0, const float* in1, float*
     return numSamples;
 }
 
-int saturateExponential (float* x, int numSamples, float drive, float dryShare, float mix, float makeup) noexcept
+int saturateExponential (float* x, int numSamples, const ExponentialCurve& curve) noexcept
 {
     if (! available())
         return 0;
 
-    const auto d = Float8::broadcast (drive), dry = Float8::broadcast (dryShare), g = Float8::broadcast (mix);
-    const auto gain = Float8::broadcast (makeup);
-    const auto zero = Float8::broadcast (0.0f), one = Float8::broadcast (1.0f);
+    const CurveLanes lanes (curve);
     int i = 0;
 
     for (; i + width <= numSamples; i += width)
-    {
-        const auto in = Float8::load (x + i);
-        const auto l = d * in;
-        const auto e = Float8::exp (zero - absolute (l));
-        const auto y = withSignOf (one - e, l);
-        (dry * in + g * (y * gain)).store (x + i);
-    }
+        lanes.saturate (Float8::load (x + i)).store (x + i);
 
     return i;
 }
@@ -703,8 +804,11 @@ bool available() noexcept { return false; }
 int splitStereo (SplitterSections&, const float*, const float*, float* const*, float* const*, float* const*, int) noexcept { return 0; }
 int applySeriesGains (float*, const float*, const float*, const float*, const float*, int, const SeriesGainSettings&) noexcept { return 0; }
 int followFourOnStereo (float*, const float*, const float*, const float*, const float*, float* const*, int) noexcept { return 0; }
-int followAndApplySeriesGains (float*, const float*, const float*, const SeriesGainSettings&, float*, float*, int) noexcept { return 0; }
-int saturateExponential (float*, int, float, float, float, float) noexcept { return 0; }
+int followAndApplySeriesGains (float*, const float*, const float*, const SeriesGainSettings&, float*, float*, int, const ExponentialCurve*) noexcept
+{
+    return 0;
+}
+int saturateExponential (float*, int, const ExponentialCurve&) noexcept { return 0; }
 int softClip (float*, int, const SoftClipSettings&) noexcept { return 0; }
 int sumBands (float*, const float*, const float*, const float*, int, float, float, float) noexcept { return 0; }
 } // namespace parv::wide

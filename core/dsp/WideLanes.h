@@ -28,11 +28,19 @@ struct SeriesGainSettings
 int applySeriesGains (float* x, const float* firstFast, const float* firstSlow, const float* secondFast,
                       const float* secondSlow, int numSamples, const SeriesGainSettings& settings) noexcept;
 
+/** Saturator's exponential curve with settled settings: the drive, the dry share (1 - mix),
+    the mix and the gain of the saturated signal (makeup times output). */
+struct ExponentialCurve
+{
+    float drive, dryShare, mix, gain;
+};
+
 /** A stereo pair of two shapers in series, in one pass (EnvelopeDifferenceShaper::processInSeries
     in its one-exponential form): followFourOnStereo's four followers over x0 and x1 as they
-    come in, and applySeriesGains of their envelopes on x0 and x1 in place. */
+    come in, and applySeriesGains of their envelopes on x0 and x1 in place; with a curve, each
+    shaped sample then saturateExponential's as well. */
 int followAndApplySeriesGains (float* levels, const float* attack, const float* release, const SeriesGainSettings& settings,
-                               float* x0, float* x1, int numSamples) noexcept;
+                               float* x0, float* x1, int numSamples, const ExponentialCurve* thenSaturate = nullptr) noexcept;
 
 /** EnvelopeFollower::processTogether's four followers on a stereo input: levels, attack and
     release hold (first follower channel 0, channel 1, second follower channel 0, ...) and
@@ -41,7 +49,7 @@ int followFourOnStereo (float* levels, const float* attack, const float* release
                         float* const* outputs, int numSamples) noexcept;
 
 /** Saturator's exponential curve with settled drive, output and mix. */
-int saturateExponential (float* x, int numSamples, float drive, float dry, float mix, float gain) noexcept;
+int saturateExponential (float* x, int numSamples, const ExponentialCurve& curve) noexcept;
 
 /** BandSplitter's five sections on a stereo pair: per section (the lower split's two, the low
     band's all-pass, the upper split's two) and channel the states s1 and s2, per section the
