@@ -1,5 +1,7 @@
 #include "core/LevelCollector.h"
 
+#include "core/dsp/Float4.h"
+
 #include <cmath>
 
 namespace parv
@@ -37,6 +39,42 @@ void LevelCollector::prepare (double newSampleRate, int newMaxBlockSize, int new
     resetLocked();
 }
 
+namespace
+{
+/** The running peak (or minimum) of samples 0 to n - 1 of data, starting from acc: what
+    taking each magnitude in turn with a comparison that leaves acc alone for a NaN gives.
+    Four lanes at a time, then the lanes together: the result is the largest (smallest) of a
+    set, whatever the order. */
+float runningLevel (const float* data, int n, float acc, bool peak) noexcept
+{
+    auto lanes = Float4::broadcast (acc);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = absolute (Float4::load (data + i));
+        lanes = peak ? greaterOf (x, lanes) : lesserOf (x, lanes);
+    }
+
+    float values[4];
+    lanes.store (values);
+
+    for (const float v : values)
+        if (peak ? (v > acc) : (v < acc))
+            acc = v;
+
+    for (; i < n; ++i)
+    {
+        const float x = std::abs (data[i]);
+
+        if (peak ? (x > acc) : (x < acc))
+            acc = x;
+    }
+
+    return acc;
+}
+} // namespace
+
 void LevelCollector::pushSamples (const float* const* channels, int numSamples, int step)
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -59,6 +97,34 @@ void LevelCollector::pushSamples (const float* const* channels, int numSamples, 
         const float* data = channels[ch];
         float& acc = accumulators[(size_t) ch];
         float* ringData = ring.getWritePointer (ch);
+
+        if (step == 1)
+        {
+            // A frame at a time: the samples up to the end of the open frame, then the frame is
+            // written. With the ring full the frame stays open and takes the rest of the block;
+            // a frame that is already due takes one more sample, as when sample by sample.
+            for (int i = 0; i < numSamples;)
+            {
+                const bool canWrite = available < ringLength;
+                const int due = canWrite ? juce::jmax (1, samplesPerFrame - sampleCounter) : numSamples - i;
+                const int length = juce::jmin (due, numSamples - i);
+
+                acc = runningLevel (data + i, length, acc, peak);
+                sampleCounter += length;
+                i += length;
+
+                if (canWrite && sampleCounter >= samplesPerFrame)
+                {
+                    ringData[writeIndex] = acc;
+                    writeIndex = (writeIndex + 1) % ringLength;
+                    acc = resetValue;
+                    sampleCounter = 0;
+                    ++available;
+                }
+            }
+
+            continue;
+        }
 
         for (int i = 0; i < numSamples; i += step)
         {

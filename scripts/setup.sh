@@ -10,6 +10,8 @@ packages=(
     libflac-dev libvorbis-dev
     fonts-lato
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The benchmark's side-by-side run: Calf's Transient Designer, loaded through lilv.
+    liblilv-dev calf-plugins
     clang libclang-rt-14-dev
     xvfb xauth openbox xdotool x11-utils imagemagick
     openssl python3

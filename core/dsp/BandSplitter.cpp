@@ -1,6 +1,7 @@
 #include "core/dsp/BandSplitter.h"
 
 #include "core/dsp/Float4.h"
+#include "core/dsp/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,9 +152,15 @@ struct PipelinedPair
 };
 } // namespace
 
-void BandSplitter::Coefficients::setCutoff (float hz, double rate)
+void BandSplitter::Coefficients::setCutoff (float hz, double newRate)
 {
-    g = (float) std::tan (juce::MathConstants<double>::pi * hz / rate);
+    // The module sets the same cutoffs before every block: the tangent once.
+    if (hz == cutoff && newRate == rate)
+        return;
+
+    cutoff = hz;
+    rate = newRate;
+    g = (float) std::tan (juce::MathConstants<double>::pi * hz / newRate);
     R2 = (float) std::sqrt (2.0);
     h = (float) (1.0 / (1.0 + R2 * g + g * g));
 }
@@ -214,7 +221,49 @@ void BandSplitter::process (BufferPool& pool, const juce::AudioBuffer<float>& in
 
     int c = 0;
 
-    // Channels never interact: two at a time run side by side, pipelined (PipelinedPair).
+    // Channels never interact: two at a time run side by side, pipelined (PipelinedPair), or
+    // in the wide lanes' two registers where the processor has them (the same arithmetic).
+    for (; c + 1 < numChannels && wide::available(); c += 2)
+    {
+        auto& first = states[(size_t) c];
+        auto& second = states[(size_t) c + 1];
+        wide::SplitterSections sections {};
+        float* const firstStates[5][2] = { { &first.lower[0], &first.lower[1] }, { &first.lower[2], &first.lower[3] },
+                                           { &first.allPass[0], &first.allPass[1] }, { &first.upper[0], &first.upper[1] },
+                                           { &first.upper[2], &first.upper[3] } };
+        float* const secondStates[5][2] = { { &second.lower[0], &second.lower[1] }, { &second.lower[2], &second.lower[3] },
+                                            { &second.allPass[0], &second.allPass[1] }, { &second.upper[0], &second.upper[1] },
+                                            { &second.upper[2], &second.upper[3] } };
+        const float gOf[5] = { k.gL, k.gL, k.gA, k.gU, k.gU };
+        const float kOf[5] = { k.kL, k.kL, k.kA, k.kU, k.kU };
+        const float hOf[5] = { k.hL, k.hL, k.hA, k.hU, k.hU };
+
+        for (int s = 0; s < 5; ++s)
+        {
+            sections.s1[s][0] = *firstStates[s][0];
+            sections.s2[s][0] = *firstStates[s][1];
+            sections.s1[s][1] = *secondStates[s][0];
+            sections.s2[s][1] = *secondStates[s][1];
+            sections.g[s] = gOf[s];
+            sections.k[s] = kOf[s];
+            sections.h[s] = hOf[s];
+        }
+
+        sections.R2 = k.R2;
+        float* const lowBands[] = { lowView.getWritePointer (c), lowView.getWritePointer (c + 1) };
+        float* const midBands[] = { midView.getWritePointer (c), midView.getWritePointer (c + 1) };
+        float* const highBands[] = { highView.getWritePointer (c), highView.getWritePointer (c + 1) };
+        wide::splitStereo (sections, input.getReadPointer (c), input.getReadPointer (c + 1), lowBands, midBands, highBands, numSamples);
+
+        for (int s = 0; s < 5; ++s)
+        {
+            *firstStates[s][0] = sections.s1[s][0];
+            *firstStates[s][1] = sections.s2[s][0];
+            *secondStates[s][0] = sections.s1[s][1];
+            *secondStates[s][1] = sections.s2[s][1];
+        }
+    }
+
     for (; c + 1 < numChannels; c += 2)
     {
         auto& first = states[(size_t) c];

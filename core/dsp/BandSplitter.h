@@ -17,7 +17,9 @@ namespace parv
     splits in their two-output form, the all-pass): the same topology-preserving state
     variable recurrences with the same coefficients, run inline with a block's states in
     registers, the two channels of a stereo pair side by side and the five sections
-    pipelined across samples. It gives the framework's numbers bit for bit. */
+    pipelined across samples (in three four-lane registers, or in an eight-lane and a
+    four-lane one where the processor has AVX2: wide::splitStereo). It gives the framework's
+    numbers bit for bit. */
 class BandSplitter
 {
 public:
@@ -38,9 +40,12 @@ private:
     /** One filter's coefficients, as the framework derives them from the cutoff. */
     struct Coefficients
     {
-        void setCutoff (float hz, double sampleRate);
+        /** Recomputes them only when the cutoff or the rate differs from the last call's. */
+        void setCutoff (float hz, double newRate);
 
         float g = 0.0f, R2 = 0.0f, h = 0.0f;
+        float cutoff = -1.0f;
+        double rate = 0.0;
     };
 
     /** One channel's states: s1 to s4 of each split, s1 and s2 of the all-pass. */

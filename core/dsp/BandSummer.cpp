@@ -1,6 +1,7 @@
 #include "core/dsp/BandSummer.h"
 
 #include "core/dsp/Float4.h"
+#include "core/dsp/WideLanes.h"
 
 namespace parv
 {
@@ -68,10 +69,16 @@ void BandSummer::process (juce::AudioBuffer<float>& output, BufferPool& pool, in
 
             for (int c = 0; c < numChannels; ++c)
             {
+                // Eight lanes where the processor has them, four after.
+                const int done = wide::sumBands (out[c] + start, low[c] + start, mid[c] + start, high[c] + start, numSamples - start,
+                                                 bandGains[0].getTargetValue(), bandGains[1].getTargetValue(),
+                                                 bandGains[2].getTargetValue());
+                const int from = start + done;
+
                 transformInFours (
-                    out[c] + start, numSamples - start, [&] (Float4 l, Float4 m, Float4 h)
+                    out[c] + from, numSamples - from, [&] (Float4 l, Float4 m, Float4 h)
                     { return ((zero + g0 * l) + g1 * m) + g2 * h; },
-                    low[c] + start, mid[c] + start, high[c] + start);
+                    low[c] + from, mid[c] + from, high[c] + from);
             }
 
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace parv
 {
@@ -9,6 +10,27 @@ inline float decibelsToGain (float decibels)
 {
     return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
 }
+
+/** decibelsToGain that remembers its last value: for settings that are given again before
+    every block, which then take no power. */
+class RememberedGain
+{
+public:
+    float operator() (float decibels)
+    {
+        if (! (decibels == lastDecibels))
+        {
+            lastDecibels = decibels;
+            gain = decibelsToGain (decibels);
+        }
+
+        return gain;
+    }
+
+private:
+    float lastDecibels = std::numeric_limits<float>::quiet_NaN();
+    float gain = 0.0f;
+};
 
 /** Linear level to decibels with a floor: a level of 0 (or below) reads as -100 dB. */
 inline float levelToDecibels (float level)

@@ -39,13 +39,21 @@ float EnvelopeFollower::coefficientFor (float timeMs) const
 
 void EnvelopeFollower::setParameter (int id, float value)
 {
+    // The shapers give their followers the same times before every block: an unchanged time
+    // keeps its coefficient (prepare computes both anew for a new rate).
     if (id == Id::attack)
     {
+        if (value == attackTime)
+            return;
+
         attackTime = value;
         attackCoefficient = coefficientFor (value);
     }
     else if (id == Id::release)
     {
+        if (value == releaseTime)
+            return;
+
         releaseTime = value;
         releaseCoefficient = coefficientFor (value);
     }

@@ -95,6 +95,13 @@ public:
     /** How many of numChannels channels the follower was prepared for. */
     int channelsPrepared (int numChannels) const { return juce::jmin (numChannels, (int) levels.size()); }
 
+    /** For loops that run the recurrence along with other work: its coefficients, and each
+        prepared channel's level, to take and to give back. */
+    float getAttackCoefficient() const noexcept { return attackCoefficient; }
+    float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+    float getLevel (int channel) const { return levels[(size_t) channel]; }
+    void setLevel (int channel, float level) { levels[(size_t) channel] = level; }
+
 private:
     float coefficientFor (float timeMs) const;
 
@@ -102,7 +109,7 @@ private:
     double expFactor = -0.142;
     float attackTime = 1.0f;
     float releaseTime = 100.0f;
-    float attackCoefficient = 0.0f;
-    float releaseCoefficient = 0.0f;
+    float attackCoefficient = coefficientFor (attackTime);
+    float releaseCoefficient = coefficientFor (releaseTime);
 };
 } // namespace parv

@@ -51,6 +51,9 @@ struct Float4
     /** Lane-wise magnitude: the sign bit cleared, as std::abs does. */
     friend Float4 absolute (Float4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
+    /** Lane-wise: a with the sign bit of s added, which for a non-negative a is std::copysign. */
+    friend Float4 withSignOf (Float4 a, Float4 s) noexcept { return { _mm_or_ps (a.v, _mm_and_ps (_mm_set1_ps (-0.0f), s.v)) }; }
+
     /** Lane-wise (a > b ? a : b) and (a < b ? a : b): a NaN in a gives b. */
     friend Float4 greaterOf (Float4 a, Float4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
     friend Float4 lesserOf (Float4 a, Float4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
@@ -98,6 +101,18 @@ struct Float4
     friend Float4 operator* (Float4 a, Float4 b) noexcept { return lanes (a, b, [] (float x, float y) { return x * y; }); }
     friend Float4 operator/ (Float4 a, Float4 b) noexcept { return lanes (a, b, [] (float x, float y) { return x / y; }); }
     friend Float4 absolute (Float4 a) noexcept { return lanes (a, a, [] (float x, float) { return std::abs (x); }); }
+    friend Float4 withSignOf (Float4 a, Float4 s) noexcept
+    {
+        return lanes (a, s, [] (float x, float y)
+                      {
+                          std::uint32_t bits = 0, sign = 0;
+                          std::memcpy (&bits, &x, sizeof (float));
+                          std::memcpy (&sign, &y, sizeof (float));
+                          bits |= sign & 0x80000000u;
+                          std::memcpy (&x, &bits, sizeof (float));
+                          return x;
+                      });
+    }
     friend Float4 greaterOf (Float4 a, Float4 b) noexcept { return lanes (a, b, [] (float x, float y) { return x > y ? x : y; }); }
     friend Float4 lesserOf (Float4 a, Float4 b) noexcept { return lanes (a, b, [] (float x, float y) { return x < y ? x : y; }); }
 

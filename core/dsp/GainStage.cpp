@@ -7,7 +7,7 @@ namespace parv
 void GainStage::setParameter (int id, float value)
 {
     if (id == Id::gainDecibels)
-        gain.setTargetValue (decibelsToGain (value));
+        gain.setTargetValue (gainOfDecibels (value));
 }
 
 void GainStage::process (juce::AudioBuffer<float>& buffer, const BlockContext& context)
@@ -20,9 +20,13 @@ void GainStage::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
 
     if (gain.isSteady())
     {
-        // One gain for the whole block: a plain multiply the compiler vectorises.
+        // One gain for the whole block: a plain multiply the compiler vectorises, and at 0 dB,
+        // which the core's gains hold unless moved, nothing to multiply by.
         const float g = gain.getTargetValue();
         gain.skip (n);
+
+        if (g == 1.0f)
+            return;
 
         for (int c = 0; c < numChannels; ++c)
         {

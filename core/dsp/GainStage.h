@@ -2,6 +2,7 @@
 
 #include "core/dsp/AudioSpec.h"
 #include "core/dsp/BlockContext.h"
+#include "core/dsp/Decibels.h"
 #include "core/dsp/LinearSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,5 +33,7 @@ public:
 
 private:
     LinearSmoother gain;
+    // The core sets its gains before every block: each value converted once.
+    RememberedGain gainOfDecibels;
 };
 } // namespace parv

@@ -52,20 +52,25 @@ void LatencyDelayLine::process (juce::AudioBuffer<float>& buffer, const BlockCon
     if (numChannels == 0)
         return;
 
-    const int mask = ringLength - 1;
-    float* const* io = buffer.getArrayOfWritePointers();
-    float* const* slots = ring.getArrayOfWritePointers();
-
     // Sample by sample, each slot is written, read delay samples later and zeroed. Over a
     // stretch shorter than the ring that is: write the stretch into the ring, then read it
-    // back delay slots earlier and zero what was read. Reads never come before their writes
-    // (delay >= 0), and no slot is both read and rewritten within one stretch.
-    const int stretchLength = juce::jmax (1, juce::jmin (4096, ringLength - maximumDelay));
+    // back delay slots earlier. Reads never come before their writes (delay >= 0), and no
+    // slot is both read and rewritten within one stretch. The zeroing can be left out: with
+    // the delay unchanged a slot is written again before it is next read, and a new delay
+    // clears the whole ring. Nor does the line need more of the ring than the delay and a
+    // stretch: the slots it goes round stay in the cache instead of the whole ring passing
+    // through it (the delay fixes that part until it changes, which starts the line afresh).
+    constexpr int longestStretch = 1024;
+    const int used = juce::jmin (ringLength, juce::nextPowerOfTwo (delay + longestStretch + 1));
+    const int mask = used - 1;
+    const int stretchLength = juce::jmax (1, juce::jmin (longestStretch, used - delay));
+    float* const* io = buffer.getArrayOfWritePointers();
+    float* const* slots = ring.getArrayOfWritePointers();
 
     for (int start = 0; start < context.numSamples; start += stretchLength)
     {
         const int length = juce::jmin (stretchLength, context.numSamples - start);
-        const int readIndex = (writeIndex - delay + ringLength) & mask;
+        const int readIndex = (writeIndex - delay + used) & mask;
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -85,11 +90,7 @@ void LatencyDelayLine::process (juce::AudioBuffer<float>& buffer, const BlockCon
             forEachRun (writeIndex, [x] (float* ringRun, int offset, int count)
                         { std::copy (x + offset, x + offset + count, ringRun); });
 
-            forEachRun (readIndex, [x] (float* ringRun, int offset, int count)
-                        {
-                            std::copy (ringRun, ringRun + count, x + offset);
-                            std::fill (ringRun, ringRun + count, 0.0f);
-                        });
+            forEachRun (readIndex, [x] (float* ringRun, int offset, int count) { std::copy (ringRun, ringRun + count, x + offset); });
         }
 
         writeIndex = (writeIndex + length) & mask;

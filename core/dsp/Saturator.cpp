@@ -93,16 +93,22 @@ void Saturator::setParameter (int id, float value)
     {
         case Id::drive:
         {
-            drive.setTargetValue (decibelsToGain (value));
+            drive.setTargetValue (driveGain (value));
 
-            float low = 0.0f, high = 0.0f;
-            compensationRange (curve, low, high);
-            compensation = std::tanh (value * 0.5f / 10.0f) * (high - low) + low;
+            if (! (value == compensatedDrive && curve == compensatedCurve))
+            {
+                float low = 0.0f, high = 0.0f;
+                compensationRange (curve, low, high);
+                compensation = std::tanh (value * 0.5f / 10.0f) * (high - low) + low;
+                compensatedDrive = value;
+                compensatedCurve = curve;
+            }
+
             break;
         }
 
         case Id::output:
-            output.setTargetValue (decibelsToGain (value));
+            output.setTargetValue (outputGain (value));
             break;
 
         case Id::curve:
@@ -123,6 +129,23 @@ void Saturator::setParameter (int id, float value)
     }
 }
 
+bool Saturator::getSettledCurve (wide::ExponentialCurve& settled)
+{
+    if (curve != 0 || ! drive.isSteady() || ! output.isSteady() || ! mix.isSteady())
+        return false;
+
+    settled = { drive.getTargetValue(), 1.0f - mix.getTargetValue(), mix.getTargetValue(),
+                makeupGain (-compensation * compensationScale) * output.getTargetValue() };
+    return true;
+}
+
+void Saturator::skip (int numSamples)
+{
+    drive.skip (numSamples);
+    output.skip (numSamples);
+    mix.skip (numSamples);
+}
+
 void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& context)
 {
     jassert (context.numSamples <= buffer.getNumSamples());
@@ -130,35 +153,33 @@ void Saturator::process (juce::AudioBuffer<float>& buffer, const BlockContext& c
     const int numChannels = buffer.getNumChannels();
     const int n = context.numSamples;
     float* const* channels = buffer.getArrayOfWritePointers();
-    const float makeup = decibelsToGain (-compensation * compensationScale);
+    const float makeup = makeupGain (-compensation * compensationScale);
 
-    if (curve == 0 && drive.isSteady() && output.isSteady() && mix.isSteady())
+    if (wide::ExponentialCurve settled {}; getSettledCurve (settled))
     {
         // The settings hold for the whole block: one value each, and curve 0 eight or four
-        // samples at a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0,
-        // exp (l) - 1 below.
-        const auto d = Float4::broadcast (drive.getTargetValue());
-        const auto dry = Float4::broadcast (1.0f - mix.getTargetValue());
-        const auto g = Float4::broadcast (mix.getTargetValue());
-        const auto gain = Float4::broadcast (makeup * output.getTargetValue());
+        // samples at a time. exp (-|l|) serves both polarities: 1 - exp (-l) above 0, and
+        // below it exp (l) - 1, which is 1 - exp (l) with the sign of l. (At l = -0 that gives
+        // -0 where the two-branch form gives +0; the summer that follows adds either to +0.)
+        const auto d = Float4::broadcast (settled.drive);
+        const auto dry = Float4::broadcast (settled.dryShare);
+        const auto g = Float4::broadcast (settled.mix);
+        const auto gain = Float4::broadcast (settled.gain);
         const auto zero = Float4::broadcast (0.0f);
         const auto one = Float4::broadcast (1.0f);
-        drive.skip (n);
-        output.skip (n);
-        mix.skip (n);
+        skip (n);
 
         for (int c = 0; c < numChannels; ++c)
         {
             // Eight lanes where the processor has them, four after.
-            const int done = wide::saturateExponential (channels[c], n, drive.getTargetValue(), 1.0f - mix.getTargetValue(),
-                                                        mix.getTargetValue(), makeup * output.getTargetValue());
+            const int done = wide::saturateExponential (channels[c], n, settled);
 
             transformInFours (
                 channels[c] + done, n - done, [&] (Float4 x)
                 {
                     const auto l = d * x;
-                    const auto e = Float4::exp (Float4::selectGreater (l, zero, zero - l, l));
-                    const auto y = Float4::selectGreater (l, zero, one - e, e - one);
+                    const auto e = Float4::exp (zero - absolute (l));
+                    const auto y = withSignOf (one - e, l);
                     return dry * x + g * (y * gain);
                 },
                 channels[c] + done);

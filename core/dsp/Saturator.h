@@ -2,7 +2,9 @@
 
 #include "core/dsp/AudioSpec.h"
 #include "core/dsp/BlockContext.h"
+#include "core/dsp/Decibels.h"
 #include "core/dsp/LinearSmoother.h"
+#include "core/dsp/WideLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -36,6 +38,12 @@ public:
     /** Saturates the context's numSamples samples of every channel in place. */
     void process (juce::AudioBuffer<float>& buffer, const BlockContext& context);
 
+    /** With curve 0 and every setting holding for the whole block, the settings that process
+        takes (the output gain in the curve's gain), and true; otherwise false. */
+    bool getSettledCurve (wide::ExponentialCurve& settled);
+    /** Advances the settings numSamples samples, as process does. */
+    void skip (int numSamples);
+
     /** The level compensation in dB that the last drive setting computed. */
     float getCompensation() const { return compensation; }
 
@@ -47,5 +55,10 @@ private:
     LinearSmoother mix;
     float compensation = 0.0f;
     float compensationScale = 1.0f;
+
+    // The module sets the same drive and output before every block: each conversion once.
+    RememberedGain driveGain, outputGain, makeupGain;
+    float compensatedDrive = std::numeric_limits<float>::quiet_NaN();
+    int compensatedCurve = 0;
 };
 } // namespace parv

@@ -165,10 +165,11 @@ void EnvelopeDifferenceShaper::followLevels (EnvelopeDifferenceShaper& first,
     EnvelopeFollower::processTogether (taps, detector.getArrayOfReadPointers(), first.followedChannels, first.followedSamples);
 }
 
-void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
-                                                EnvelopeDifferenceShaper& second,
-                                                juce::AudioBuffer<float>& buffer,
-                                                int numSamples)
+int EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
+                                               EnvelopeDifferenceShaper& second,
+                                               juce::AudioBuffer<float>& buffer,
+                                               int numSamples,
+                                               const wide::ExponentialCurve* thenSaturate)
 {
     const int c = juce::jmin (buffer.getNumChannels(), first.fastEnvelope.getNumChannels(), second.fastEnvelope.getNumChannels());
     const int n = juce::jmin (numSamples, buffer.getNumSamples());
@@ -183,11 +184,11 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
         followLevels (first, second, buffer, numSamples);
         first.applyGains (buffer, numSamples);
         second.applyGains (buffer, numSamples);
-        return;
+        return 0;
     }
 
     if (n <= 0)
-        return;
+        return 0;
 
     first.wet.skip (n);
     second.wet.skip (n);
@@ -201,16 +202,51 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
     const wide::SeriesGainSettings settings { 10.0f * std::abs (first.amount), first.amount, 10.0f * std::abs (second.amount),
                                               second.amount, firstFastOverSlow, secondFastOverSlow };
 
+    // A stereo pair where the processor has the wide lanes: the followers and the gains in one
+    // pass, eight samples at a time, the gains of each eight while the followers' recurrence
+    // runs over the next. What is left, as below.
+    int start = 0, saturated = 0;
+
+    if (c == 2 && wide::available())
+    {
+        EnvelopeFollower* const followers[] = { &first.fastFollower, &first.slowFollower, &second.fastFollower, &second.slowFollower };
+        float levels[8], attack[8], release[8];
+
+        first.applyFollowerTimes();
+        second.applyFollowerTimes();
+
+        for (int f = 0; f < 4; ++f)
+            for (int j = 0; j < 2; ++j)
+            {
+                levels[2 * f + j] = followers[f]->getLevel (j);
+                attack[2 * f + j] = followers[f]->getAttackCoefficient();
+                release[2 * f + j] = followers[f]->getReleaseCoefficient();
+            }
+
+        start = wide::followAndApplySeriesGains (levels, attack, release, settings, buffer.getWritePointer (0),
+                                                 buffer.getWritePointer (1), n, thenSaturate);
+        saturated = thenSaturate != nullptr ? start : 0;
+
+        for (int f = 0; f < 4; ++f)
+            for (int j = 0; j < 2; ++j)
+                followers[f]->setLevel (j, levels[2 * f + j]);
+    }
+
+    if (start >= n)
+        return saturated;
+
     // Two passes: the four followers first, in one pass over the unshaped signal, then the
     // gains. The followers' recurrences are a chain from sample to sample; the gains have no
     // such chain and run eight samples at a time where the processor can.
-    followLevels (first, second, buffer, n);
+    juce::AudioBuffer<float> rest (buffer.getArrayOfWritePointers(), c, start, n - start);
+    const int restLength = n - start;
+    followLevels (first, second, rest, restLength);
     first.followedSamples = 0;
     second.followedSamples = 0;
 
     for (int j = 0; j < c; ++j)
     {
-        float* x = buffer.getWritePointer (j);
+        float* x = rest.getWritePointer (j);
         const float* f1 = first.fastEnvelope.getReadPointer (j);
         const float* s1 = first.slowEnvelope.getReadPointer (j);
         const float* f2 = second.fastEnvelope.getReadPointer (j);
@@ -218,10 +254,10 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
 
         // Wholly wet, each shaper's m (g x) + x (1 - m) is g x + x 0; in series the two gains
         // are taken together as one. Eight lanes where the processor has them, four after.
-        const int done = wide::applySeriesGains (x, f1, s1, f2, s2, n, settings);
+        const int done = wide::applySeriesGains (x, f1, s1, f2, s2, restLength, settings);
 
         transformInFours (
-            x + done, n - done, [&] (Float4 fast1, Float4 slow1, Float4 fast2, Float4 slow2, Float4 in)
+            x + done, restLength - done, [&] (Float4 fast1, Float4 slow1, Float4 fast2, Float4 slow2, Float4 in)
             {
                 const auto r1 = firstFastOverSlow ? clampedRatio (fast1, slow1, firstUpper) : clampedRatio (slow1, fast1, firstUpper);
                 const auto r2 = secondFastOverSlow ? clampedRatio (fast2, slow2, secondUpper) : clampedRatio (slow2, fast2, secondUpper);
@@ -229,6 +265,8 @@ void EnvelopeDifferenceShaper::processInSeries (EnvelopeDifferenceShaper& first,
             },
             f1 + done, s1 + done, f2 + done, s2 + done, x + done);
     }
+
+    return saturated;
 }
 
 void EnvelopeDifferenceShaper::applyGains (juce::AudioBuffer<float>& buffer, int numSamples)

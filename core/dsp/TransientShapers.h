@@ -4,6 +4,7 @@
 #include "core/dsp/BlockContext.h"
 #include "core/dsp/EnvelopeFollower.h"
 #include "core/dsp/LinearSmoother.h"
+#include "core/dsp/WideLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -46,11 +47,17 @@ public:
         second.applyGains do. Wholly wet shapers without a stereo link take the two gains as
         one exponential of their summed decibels, which differs from the two steps by a float
         rounding, after all four followers have run over the block in one pass; otherwise it
-        takes those three steps. */
-    static void processInSeries (EnvelopeDifferenceShaper& first,
-                                 EnvelopeDifferenceShaper& second,
-                                 juce::AudioBuffer<float>& buffer,
-                                 int numSamples);
+        takes those three steps.
+
+        With thenSaturate, the wide lanes of a stereo pair saturate the shaped samples too, in
+        the same pass (Saturator's settled exponential curve); the result is how many samples
+        from the start that was, the rest being the caller's to saturate. Without it, or
+        elsewhere, 0. */
+    static int processInSeries (EnvelopeDifferenceShaper& first,
+                                EnvelopeDifferenceShaper& second,
+                                juce::AudioBuffer<float>& buffer,
+                                int numSamples,
+                                const wide::ExponentialCurve* thenSaturate = nullptr);
 
     /** Applies the gains of the envelopes that followLevels left to the first numSamples
         samples of buffer's channels, in place, and uses the envelopes up: every applyGains

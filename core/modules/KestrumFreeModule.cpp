@@ -105,7 +105,7 @@ void KestrumFreeModule::updateFromParameters()
     sustainShaper.setParameter (4, 0.0f);
     sustainShaper.setParameter (5, 1.0f);
 
-    summer.setBandGain (1, juce::Decibels::decibelsToGain (trimDb, -100.0f));
+    summer.setBandGain (1, trimGain (trimDb));
 
     saturator.setParameter (0, 3.0f);
     saturator.setParameter (1, 0.0f);
@@ -162,10 +162,21 @@ void KestrumFreeModule::processSlice (juce::AudioBuffer<float>& buffer, BlockCon
 
     // The middle band is shaped where the splitter left it, so the summer reads it from there.
     // Both shapers detect on the unshaped middle band, so both run in one pass over it, which
-    // also saves a copy of it for the second one.
+    // also saves a copy of it for the second one; where they can, they saturate it as well.
     juce::AudioBuffer<float> middle (pool.getView (1).getArrayOfWritePointers(), numChannels, bigN);
-    EnvelopeDifferenceShaper::processInSeries (attackShaper, sustainShaper, middle, bigN);
-    saturator.process (middle, context);
+    wide::ExponentialCurve curve {};
+    const bool settledCurve = saturator.getSettledCurve (curve);
+    const int saturated = EnvelopeDifferenceShaper::processInSeries (attackShaper, sustainShaper, middle, bigN,
+                                                                     settledCurve ? &curve : nullptr);
+    saturator.skip (saturated);
+
+    if (saturated < bigN)
+    {
+        juce::AudioBuffer<float> rest (middle.getArrayOfWritePointers(), numChannels, saturated, bigN - saturated);
+        context.numSamples = bigN - saturated;
+        saturator.process (rest, context);
+        context.numSamples = bigN;
+    }
 
     summer.process (work, pool, bigN);
     clipper.process (work, context);

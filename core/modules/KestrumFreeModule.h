@@ -2,6 +2,7 @@
 
 #include "core/dsp/BandSplitter.h"
 #include "core/dsp/BandSummer.h"
+#include "core/dsp/Decibels.h"
 #include "core/dsp/HalfBandOversampler.h"
 #include "core/dsp/Saturator.h"
 #include "core/dsp/SoftClipper.h"
@@ -46,6 +47,7 @@ private:
     BandSummer summer;
 
     int preparedMaxBlockSize = 0;
+    RememberedGain trimGain;
 
     JUCE_DECLARE_NON_COPYABLE (KestrumFreeModule)
 };

@@ -1,11 +1,13 @@
 #include "core/dsp/BandSplitter.h"
 #include "core/dsp/BandSummer.h"
+#include "core/dsp/WideLanes.h"
 
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -174,5 +176,78 @@ TEST_F (DspCrossoverTest, SummerWeighsEachBandAndRampsNewGains)
     summer.setBandGain (2, 1.0f);
     summer.process (output, pool, n);
     EXPECT_FLOAT_EQ (output.getSample (0, 0), 101.0f);
+}
+/** The pipelines fill and drain at both ends of every block: each form (the eight-lane one
+    where the processor has it, the four-lane one, a single channel) against the framework's
+    filters sample by sample, bit for bit, in blocks shorter and longer than their depths. */
+TEST (DspCrossover, EveryFormIsTheFrameworksFiltersInBlocksOfAnyLength)
+{
+    struct AllowWideLanesAgain
+    {
+        ~AllowWideLanesAgain() { parv::wide::setAllowedForTesting (true); }
+    } allowAgain;
+
+    constexpr double rate = 192000.0;
+    const int blockSizes[] = { 1, 2, 3, 4, 5, 6, 7, 8, 13, 64, 701 };
+    const auto input = kestrum::test::makeDrumLoop (rate, 0.05);
+
+    for (const bool wide : { true, false })
+    {
+        if (wide && ! parv::wide::available())
+            continue;
+
+        parv::wide::setAllowedForTesting (wide);
+
+        for (const int channels : { 2, 1 })
+        {
+            const parv::AudioSpec spec (rate, channels, 701);
+            const juce::dsp::ProcessSpec frameworkSpec { rate, 701, (juce::uint32) channels };
+            parv::BandSplitter splitter;
+            splitter.setFrequency (0, 40.0f);
+            splitter.setFrequency (1, 20000.0f);
+            splitter.prepare (spec);
+            parv::BufferPool pool (4, 2, 701);
+
+            juce::dsp::LinkwitzRileyFilter<float> lower, upper, allPass;
+            for (auto* f : { &lower, &upper, &allPass })
+                f->prepare (frameworkSpec);
+            allPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+            lower.setCutoffFrequency (40.0f);
+            upper.setCutoffFrequency (20000.0f);
+            allPass.setCutoffFrequency (20000.0f);
+
+            juce::ScopedNoDenormals noDenormals;
+            int start = 0;
+
+            for (int b = 0; start + 701 <= input.getNumSamples(); ++b)
+            {
+                const int n = blockSizes[b % (int) std::size (blockSizes)];
+                juce::AudioBuffer<float> block (channels, n);
+                for (int c = 0; c < channels; ++c)
+                    block.copyFrom (c, 0, input, c, start, n);
+
+                splitter.process (pool, block, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        float low1 = 0.0f, high1 = 0.0f, mid = 0.0f, high = 0.0f;
+                        lower.processSample (c, block.getSample (c, i), low1, high1);
+                        const float low = allPass.processSample (c, low1);
+                        upper.processSample (c, high1, mid, high);
+                        const float expected[] = { low, mid, high };
+
+                        for (int band = 0; band < 3; ++band)
+                            ASSERT_EQ (std::memcmp (pool.getView (band).getReadPointer (c, i), &expected[band], sizeof (float)), 0)
+                                << (wide ? "eight lanes, " : "four lanes, ") << channels << " channels, band " << band
+                                << ", blocks of " << n << ", sample " << (start + i) << " channel " << c;
+                    }
+                }
+
+                start += n;
+            }
+        }
+    }
 }
 } // namespace

@@ -93,6 +93,91 @@ TEST (LevelCollector, FullRingKeepsTheOpenFrameGrowingUntilARead)
     EXPECT_FLOAT_EQ (levels[1], 0.9f);
 }
 
+/** Frames from blocks of any size, with reads now and then (the ring full in between) and NaNs
+    and infinities in the signal, against the collector's rule taken one sample at a time. */
+TEST (LevelCollector, FramesDoNotDependOnHowTheSamplesAreSplitIntoBlocks)
+{
+    for (const int mode : { 0, 1 })
+    {
+        parv::LevelCollector collector (mode);
+        collector.prepare (48000.0, 1000, 2, 60.0);
+        const int frame = collector.getSamplesPerFrame();
+        const int ring = collector.getRingLength();
+        const float reset = mode == 0 ? 0.0f : 1.0e10f;
+
+        // The rule, sample by sample, for the model.
+        std::vector<float> acc (2, reset), modelRing ((size_t) ring * 2, 0.0f);
+        int counter = 0, available = 0, write = 0, read = 0;
+
+        juce::Random random (11);
+        std::vector<std::vector<float>> signal (2, std::vector<float> (30000));
+
+        for (auto& channel : signal)
+            for (size_t i = 0; i < channel.size(); ++i)
+            {
+                const int pick = random.nextInt (400);
+                channel[i] = pick == 0 ? std::nanf ("") : pick == 1 ? -INFINITY : random.nextFloat() * 2.0f - 1.0f;
+            }
+
+        int start = 0;
+
+        while (start < (int) signal[0].size())
+        {
+            const int n = juce::jmin (1 + random.nextInt (1000), (int) signal[0].size() - start);
+            const float* channels[] = { signal[0].data() + start, signal[1].data() + start };
+            collector.pushSamples (channels, n, 1);
+
+            for (int i = 0; i < n; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float x = std::abs (channels[ch][i]);
+                    if (mode == 0 ? (x > acc[(size_t) ch]) : (x < acc[(size_t) ch]))
+                        acc[(size_t) ch] = x;
+                }
+
+                if (++counter >= frame && available < ring)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        modelRing[(size_t) (ch * ring + write)] = acc[(size_t) ch];
+                        acc[(size_t) ch] = reset;
+                    }
+
+                    write = (write + 1) % ring;
+                    counter = 0;
+                    ++available;
+                }
+            }
+
+            start += n;
+
+            // Reads come less often than frames, so that the ring fills up now and then.
+            if (random.nextInt (3) == 0)
+            {
+                std::vector<float> levels;
+                collector.getNextLevels (levels);
+
+                if (available > 0)
+                {
+                    ASSERT_EQ (levels.size(), 2u) << "mode " << mode << " at " << start;
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        float expected = modelRing[(size_t) (ch * ring + read)];
+                        if (mode == 0 && std::isinf (expected))
+                            expected = reset;
+                        EXPECT_EQ (levels[(size_t) ch], expected) << "mode " << mode << ", channel " << ch << " at " << start;
+                    }
+
+                    read = (read + 1) % ring;
+                    --available;
+                }
+            }
+        }
+    }
+}
+
 TEST (LevelCollector, LevelsFallToZeroAfterMissedReads)
 {
     parv::LevelCollector collector (0);
