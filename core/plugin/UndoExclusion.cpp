@@ -71,11 +71,13 @@ void UndoExclusion::parameterChanged (const juce::String& parameterID, float new
     entry->value = newValue;
 
     // The framework copies a parameter's value into the state later, through the undo manager,
-    // when the state still holds another: written now, the copy finds nothing to record. A
-    // restored state may name the parameter twice, and the framework then follows the last
-    // entry it saw: each one gets the value, so that the state reads back as it is.
+    // when the state holds another (compared as a float, as here): written now, the copy finds
+    // nothing to record. A value the state already holds keeps its text, so that a restored
+    // state reads back as it was given. A restored state may name the parameter twice, and the
+    // framework then follows the last entry it saw: each one gets the value.
     for (auto child : state.state)
-        if (child.getProperty (idProperty).toString() == parameterID)
+        if (child.getProperty (idProperty).toString() == parameterID
+            && (! child.hasProperty (valueProperty) || static_cast<float> (child.getProperty (valueProperty)) != newValue))
             child.setProperty (valueProperty, newValue, nullptr);
 }
 

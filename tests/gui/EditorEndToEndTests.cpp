@@ -430,7 +430,13 @@ TEST (EditorEndToEnd, EveryTooltipShowsWhollyInsideTheEditor)
             for (int showing = 0; showing < 2 && ! whole; ++showing)
             {
                 ASSERT_TRUE (Pointer::moveTo (at ({ 192, 262 })));
-                ASSERT_TRUE (settledPicture (editor, [&] (const juce::Image& p) { return differingArea (p, *plain).isEmpty(); }));
+
+                if (! settledPicture (editor, [&] (const juce::Image& p) { return differingArea (p, *plain).isEmpty(); }))
+                {
+                    const auto said = editor.release();
+                    FAIL() << "the editor does not look as before once the pointer rests again (host exit "
+                           << editor.exitCode << "):\n" << said;
+                }
 
                 ASSERT_TRUE (Pointer::moveTo (at (place.at) - juce::Point<int> (1, 0)));
                 ASSERT_TRUE (Pointer::moveTo (at (place.at)));
