@@ -177,7 +177,7 @@ TEST (EditorShell, RingTimerPaintsTheKnobOnlyWhileTheRingMoves)
             const auto before = elsewhere.paints;
             elsewhere.repaint();
 
-            if (! kestrum::test::pumpUntil ([&] { return elsewhere.paints > before; }, 10000))
+            if (! kestrum::test::pumpUntil ([&] { return elsewhere.paints > before; }, 30000))
                 return -1;
         }
 

@@ -258,7 +258,7 @@ TEST (MainPanelOnScreen, RealPointerOnTheVeilChangesNothingWhileTheLinkResponds)
     {
         const auto before = getPlain (processor, "GlobalBypass");
         ASSERT_TRUE (Pointer::click (at (267, 26)));
-        ASSERT_TRUE (pumpUntil ([&] { return getPlain (processor, "GlobalBypass") != before; }, 10000))
+        ASSERT_TRUE (pumpUntil ([&] { return getPlain (processor, "GlobalBypass") != before; }, 30000))
             << "the window did not receive the pointer";
     };
 

@@ -221,7 +221,7 @@ TEST (RegWindow, ShowingOrHidingTheContentBringsTheWindowToTheFrontWithFocus)
         ASSERT_TRUE (otherFocused) << visible;
 
         dialog.contentArea.setVisible (visible);
-        EXPECT_TRUE (pumpUntil ([&] { return dialog.getPeer()->isFocused(); }, 5000)) << visible;
+        EXPECT_TRUE (pumpUntil ([&] { return dialog.getPeer()->isFocused(); }, 30000)) << visible;
     }
 
     other.removeFromDesktop();

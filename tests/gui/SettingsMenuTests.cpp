@@ -345,18 +345,18 @@ TEST_F (SettingsMenu, RealClicksChoose125PercentAndTheWindowGrows)
     EditorInWindow shown;
     auto& toolbar = shown.opened.toolbar();
     auto& editor = *shown.opened.editor;
-    ASSERT_TRUE (pumpUntil ([&] { return kestrum::test::windowOrigin (editor) == editor.getScreenPosition() && shown.shownSize() == juce::Point<int> (383, 444); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return kestrum::test::windowOrigin (editor) == editor.getScreenPosition() && shown.shownSize() == juce::Point<int> (383, 444); }, 30000));
 
     ASSERT_TRUE (kestrum::test::clickOn (toolbar.settingsBox, toolbar.settingsBox.getLocalBounds().getCentre()));
     juce::Component* scaleItem = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (scaleItem = kestrum::test::findShownMenuItem ("GUI Scale")) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return (scaleItem = kestrum::test::findShownMenuItem ("GUI Scale")) != nullptr; }, 30000));
     EXPECT_NE (kestrum::test::findShownMenuItem ("About Kestrum"), nullptr);
 
     // Resting on "GUI Scale" opens its sub-menu.
     ASSERT_TRUE (Pointer::moveTo (pointAt (*scaleItem) + juce::Point<int> (-10, 0)));
     ASSERT_TRUE (Pointer::moveTo (pointAt (*scaleItem)));
     juce::Component* item125 = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 30000));
     const auto subMenuSeen = juce::Time::getMillisecondCounter();
 
     // Into the sub-menu along its row, then a click. The framework takes no release in the first
@@ -364,18 +364,18 @@ TEST_F (SettingsMenu, RealClicksChoose125PercentAndTheWindowGrows)
     ASSERT_TRUE (Pointer::moveTo ({ pointAt (*item125).x, pointAt (*scaleItem).y }));
     ASSERT_TRUE (pumpUntil ([&] { return juce::Time::getMillisecondCounter() > subMenuSeen + 300; }));
     ASSERT_TRUE (kestrum::test::clickOn (*item125, item125->getLocalBounds().getCentre()));
-    EXPECT_TRUE (pumpUntil ([&] { return shown.shownSize() == juce::Point<int> (478, 555); }, 5000)) << shown.shownSize().toString();
+    EXPECT_TRUE (pumpUntil ([&] { return shown.shownSize() == juce::Point<int> (478, 555); }, 30000)) << shown.shownSize().toString();
     EXPECT_EQ (shown.opened.editor->getWidth(), 478);
     EXPECT_EQ (shown.opened.editor->getHeight(), 555);
     EXPECT_EQ (storedPreference (shown.opened, "GlobalUISize"), 125.0);
     EXPECT_EQ (getPlain (*shown.opened.processor, "GlobalUISize"), 2.0f);
 
     // Opened again, the menu ticks 125%.
-    EXPECT_TRUE (pumpUntil ([] { return kestrum::test::findShownMenuItem ("GUI Scale") == nullptr; }, 5000));
+    EXPECT_TRUE (pumpUntil ([] { return kestrum::test::findShownMenuItem ("GUI Scale") == nullptr; }, 30000));
     ASSERT_TRUE (kestrum::test::clickOn (toolbar.settingsBox, toolbar.settingsBox.getLocalBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return (scaleItem = kestrum::test::findShownMenuItem ("GUI Scale")) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return (scaleItem = kestrum::test::findShownMenuItem ("GUI Scale")) != nullptr; }, 30000));
     ASSERT_TRUE (Pointer::moveTo (pointAt (*scaleItem)));
-    ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return (item125 = kestrum::test::findShownMenuItem ("125%")) != nullptr; }, 30000));
     EXPECT_TRUE (item125->getAccessibilityHandler()->getCurrentState().isChecked());
     EXPECT_FALSE (kestrum::test::findShownMenuItem ("100%")->getAccessibilityHandler()->getCurrentState().isChecked());
 

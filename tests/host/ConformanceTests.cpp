@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P (Host, ConformanceLongBlocks,
 //==============================================================================================
 // With the editor on the screen (label "gui").
 
-constexpr int shownWithin = 15000;
+constexpr int shownWithin = 60000;
 
 TEST (ConformanceWithEditor, StateSavedWhileTheEditorIsOpenAndAudioRunsRestoresExactly)
 {

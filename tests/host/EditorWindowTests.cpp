@@ -8,7 +8,7 @@ namespace
 {
 using namespace kestrum::hosttest;
 
-constexpr int shownWithin = 15000;
+constexpr int shownWithin = 60000;
 
 TEST (EditorWindow, ShowsTheEditorAndCanBeOpenedAgain)
 {

@@ -77,6 +77,7 @@ std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance&
     if (result->plugView == nullptr)
         return {};
 
+    result->minimumViewSize = minimumSize;
     result->viewArea = std::make_unique<ViewArea>();
     result->viewArea->setSize (juce::jmax (10, minimumSize.x), juce::jmax (10, minimumSize.y));
     result->window = std::make_unique<Window> (instance.getName());
@@ -189,6 +190,20 @@ bool EditorWindow::waitUntilShown (int timeoutMilliseconds)
         {
             alike = 0;
             continue;
+        }
+
+        // A view embedded by hand is shown once it has the size it is kept at: what the plug-in
+        // asked for, at least the minimum (on a busy machine the asking may come late).
+        if (plugView != nullptr)
+        {
+            const auto asked = plugView->getRequestedSize();
+
+            if (asked.x <= 0 || asked.y <= 0 || content.getWidth() != juce::jmax (asked.x, minimumViewSize.x)
+                || content.getHeight() != juce::jmax (asked.y, minimumViewSize.y))
+            {
+                alike = 0;
+                continue;
+            }
         }
 
         // The editor holds the plug-in's view at the size the plug-in asks for. A window manager

@@ -55,6 +55,7 @@ private:
     juce::AudioProcessorEditor* editor = nullptr;
     std::unique_ptr<juce::Component> viewArea;
     std::unique_ptr<PlugViewHost> plugView;
+    juce::Point<int> minimumViewSize;
 
     JUCE_DECLARE_NON_COPYABLE (EditorWindow)
 };
