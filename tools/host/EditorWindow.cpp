@@ -92,6 +92,26 @@ std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance&
     return result;
 }
 
+std::unique_ptr<EditorWindow> EditorWindow::openEmpty (juce::Point<int> size, juce::Point<int> position,
+                                                       juce::String& error)
+{
+    if (! screen::isAvailable())
+    {
+        error = "no X display (set DISPLAY, or run under xvfb-run)";
+        return {};
+    }
+
+    std::unique_ptr<EditorWindow> result (new EditorWindow());
+    result->viewArea = std::make_unique<ViewArea>();
+    result->viewArea->setSize (juce::jmax (10, size.x), juce::jmax (10, size.y));
+    result->window = std::make_unique<Window> ("empty");
+    result->window->setContentNonOwned (result->viewArea.get(), true);
+    result->window->setTopLeftPosition (position);
+    result->window->setVisible (true);
+    result->window->toFront (false);
+    return result;
+}
+
 EditorWindow::~EditorWindow()
 {
     // The view goes before the window it is embedded in.

@@ -26,6 +26,10 @@ public:
     static std::unique_ptr<EditorWindow> openView (juce::AudioPluginInstance& instance, const juce::File& bundle,
                                                    juce::Point<int> position, juce::Point<int> minimumSize,
                                                    juce::String& error);
+    /** An empty window with content of the size given (no plug-in in it): what the host costs
+        without the editor. */
+    static std::unique_ptr<EditorWindow> openEmpty (juce::Point<int> size, juce::Point<int> position,
+                                                    juce::String& error);
     ~EditorWindow();
 
     /** The framework's editor for the plug-in; only for a window made by open(). */
@@ -35,6 +39,9 @@ public:
     /** Runs the message loop until the window is mapped and its picture has settled (two grabs
         in a row alike and not of one colour), or until the time is up. */
     bool waitUntilShown (int timeoutMilliseconds);
+
+    /** The size of what the window shows, in logical pixels. */
+    juce::Point<int> getContentSize() const { return { getContent().getWidth(), getContent().getHeight() }; }
 
     /** The editor's area on the screen in physical pixels. */
     juce::Rectangle<int> getScreenArea() const;
@@ -48,7 +55,8 @@ public:
 private:
     EditorWindow() = default;
 
-    /** What the window shows: the framework's editor for the plug-in, or the hand-embedded view's place. */
+    /** What the window shows: the framework's editor for the plug-in, or the place of a view
+        embedded by hand or of nothing. */
     juce::Component& getContent() const { return editor != nullptr ? *editor : *viewArea; }
 
     std::unique_ptr<juce::DocumentWindow> window;

@@ -43,7 +43,8 @@ Options:
                       list the parameters again
   --release FILE      editor: end the hold early once FILE exists (the driving tool is done)
   --idle-cost         editor: print the CPU time the process took during the hold, no audio
-                      running, as a share of one core
+                      running, as a share of one core; then hold as long again with an empty
+                      window of the editor's size in its place, and print the difference
   --png-after FILE    editor: a second screenshot, taken after the hold
   --view-at-least WxH editor: embed the plug-in's view by hand and keep it at least this large,
                       as a host whose window has a minimum size does, telling the plug-in so
@@ -269,46 +270,52 @@ double processCpuSeconds()
     return seconds (self.ru_utime) + seconds (self.ru_stime);
 }
 
-/** Runs the message loop for the hold, or until the release file appears. The loop waits for
-    events as a host's does (the framework's timed loop polls every millisecond, which would cost
-    more than the plug-in's editor); it is ended for good afterwards, which nothing after the
-    hold needs. */
-void hold (const Options& options)
+} // namespace
+
+namespace juce
+{
+// The framework's own step of its dispatch loop (runDispatchLoop is these steps until quit).
+// The hold runs it by hand so that it can run more than once: a quit ends runDispatchLoop for
+// good, and the timed loop polls every millisecond, which would cost more than the editor.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** Runs the message loop for the hold, or until the release file appears, waiting for events
+    as a host's loop does. Returns the CPU time that the whole process took meanwhile as a
+    share of one core. */
+double hold (const Options& options)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto cpuAtStart = processCpuSeconds();
     const auto end = start + options.hold * 1000.0;
+    bool over = false;
 
+    // Wakes the loop now and then to look at the clock and the release file.
     struct Watch : juce::Timer
     {
-        std::function<bool()> isOver;
-
-        void timerCallback() override
-        {
-            if (isOver())
-            {
-                stopTimer();
-                juce::MessageManager::getInstance()->stopDispatchLoop();
-            }
-        }
+        std::function<void()> check;
+        void timerCallback() override { check(); }
     } watch;
 
-    watch.isOver = [&]
+    watch.check = [&]
     {
-        return juce::Time::getMillisecondCounterHiRes() >= end || (options.release != juce::File() && options.release.exists());
+        over = juce::Time::getMillisecondCounterHiRes() >= end
+               || (options.release != juce::File() && options.release.exists());
     };
 
     watch.startTimer (100);
-    juce::MessageManager::getInstance()->runDispatchLoop();
 
-    if (options.idleCost)
-    {
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        const auto cpu = processCpuSeconds() - cpuAtStart;
-        std::cout << "idle cost: " << juce::String (100.0 * cpu / juce::jmax (wall, 1.0e-3), 2) << " % of one core ("
-                  << juce::String (cpu, 3) << " s of CPU in " << juce::String (wall, 2) << " s)" << std::endl;
-    }
+    while (! over)
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    watch.stopTimer();
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    return (processCpuSeconds() - cpuAtStart) / juce::jmax (wall, 1.0e-3);
 }
+
+juce::String percent (double share) { return juce::String (100.0 * share, 2) + " %"; }
 
 bool runEditor (HostSession& session, const Options& options, double rate, juce::String& error)
 {
@@ -339,12 +346,32 @@ bool runEditor (HostSession& session, const Options& options, double rate, juce:
     if (options.hold > 0.0)
     {
         std::cout << "holding the window open for " << options.hold << " s" << std::endl;
-        hold (options);
+        const auto withEditor = hold (options);
 
         if (options.pngAfter != juce::File() && ! writePng (window->capture (error), options.pngAfter, error))
             return false;
 
         printParameters (session);
+
+        if (options.idleCost)
+        {
+            // The same hold with an empty window of the editor's size in its place: what is
+            // left over is what the open editor itself costs.
+            const auto size = window->getContentSize();
+            window.reset();
+            window = kestrum::host::EditorWindow::openEmpty (size, { 100, 100 }, error);
+
+            if (window == nullptr || ! window->waitUntilShown (10000))
+            {
+                error = "the empty window did not appear on the screen";
+                return false;
+            }
+
+            const auto hostAlone = hold (options);
+            std::cout << "idle cost: " << percent (withEditor) << " of one core with the editor open, "
+                      << percent (hostAlone) << " with an empty window in its place; the open editor adds "
+                      << percent (withEditor - hostAlone) << std::endl;
+        }
     }
 
     return true;
