@@ -3,6 +3,7 @@
 #include "core/dsp/Float4.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace parv::wide
 {
@@ -75,25 +76,42 @@ inline Float8 withSignOf (Float8 a, Float8 s) noexcept { return { _mm256_or_ps (
 inline Float8 greaterOf (Float8 a, Float8 b) noexcept { return { _mm256_max_ps (a.v, b.v) }; }
 inline Float8 lesserOf (Float8 a, Float8 b) noexcept { return { _mm256_min_ps (a.v, b.v) }; }
 
-/** Float4::exp, step for step. */
-inline Float8 Float8::exp (Float8 x) noexcept
+// Float4::exp, step for step, in two parts that the fused loops below take apart.
+
+/** exp's argument bounded and reduced: x = n ln 2 + r, n a whole number. */
+struct ReducedArgument
 {
+    Float8 n, r;
+};
+
+inline ReducedArgument reduceForExp (Float8 x) noexcept
+{
+    const auto broadcast = Float8::broadcast;
     x = lesserOf (broadcast (88.0f), x);
     x = greaterOf (broadcast (-87.0f), x);
 
     const auto roundingShift = broadcast (12582912.0f);
     const auto n = (x * broadcast (1.44269504088896341f) + roundingShift) - roundingShift;
-    const auto r = (x - n * broadcast (0.693359375f)) - n * broadcast (-2.12194440e-4f);
+    return { n, (x - n * broadcast (0.693359375f)) - n * broadcast (-2.12194440e-4f) };
+}
 
+/** exp of a reduced argument r, before the scaling by 2 to the n. */
+inline Float8 expPolynomial (Float8 r) noexcept
+{
+    const auto broadcast = Float8::broadcast;
     const auto r2 = r * r;
     const auto r4 = r2 * r2;
     const auto p01 = broadcast (5.0000001201e-1f) + broadcast (1.6666665459e-1f) * r;
     const auto p23 = broadcast (4.1665795894e-2f) + broadcast (8.3334519073e-3f) * r;
     const auto p45 = broadcast (1.3981999507e-3f) + broadcast (1.9875691500e-4f) * r;
     const auto p = (p01 + r2 * p23) + r4 * p45;
-    const auto e = (r2 * p + r) + broadcast (1.0f);
+    return (r2 * p + r) + broadcast (1.0f);
+}
 
-    return e * powerOfTwo (n);
+inline Float8 Float8::exp (Float8 x) noexcept
+{
+    const auto reduced = reduceForExp (x);
+    return expPolynomial (reduced.r) * powerOfTwo (reduced.n);
 }
 
 constexpr int width = 8;
@@ -109,12 +127,21 @@ inline Float8 clampedRatio (Float8 numerator, Float8 denominator, Float8 upper) 
     return lesserOf (Float8::selectGreater (quotient, floor, quotient, Float8::broadcast (0.0f)), upper);
 }
 
-inline Float8 seriesGain (Float8 firstDecibels, Float8 secondDecibels) noexcept
+/** The exponent of the series gain of two gains in decibels. */
+inline Float8 seriesExponent (Float8 firstDecibels, Float8 secondDecibels) noexcept
+{
+    return (firstDecibels + secondDecibels) * Float8::broadcast (decibelsToExponent);
+}
+
+/** The series gain, silent where either gain is at its floor. */
+inline Float8 gatedSeriesGain (Float8 firstDecibels, Float8 secondDecibels, Float8 gain) noexcept
 {
     const auto floor = Float8::broadcast (-100.0f), zero = Float8::broadcast (0.0f);
-    const auto gain = Float8::exp ((firstDecibels + secondDecibels) * Float8::broadcast (decibelsToExponent));
     return Float8::selectGreater (secondDecibels, floor, Float8::selectGreater (firstDecibels, floor, gain, zero), zero);
 }
+
+/** The shaped sample: wholly wet, g x + x 0. */
+inline Float8 shapedSample (Float8 gain, Float8 in) noexcept { return gain * in + in * Float8::broadcast (0.0f); }
 
 struct SeriesGainLanes
 {
@@ -137,9 +164,18 @@ struct SeriesGainLanes
     /** Eight samples in, shaped by both gains. */
     Float8 shape (Float8 f1, Float8 s1, Float8 f2, Float8 s2, Float8 in) const noexcept
     {
+        Float8 first {}, second {};
+        decibels (f1, s1, f2, s2, first, second);
+        return shapedSample (gatedSeriesGain (first, second, Float8::exp (seriesExponent (first, second))), in);
+    }
+
+    /** Each gain in decibels, from its envelopes. */
+    void decibels (Float8 f1, Float8 s1, Float8 f2, Float8 s2, Float8& first, Float8& second) const noexcept
+    {
         const auto r1 = firstFastOverSlow ? clampedRatio (f1, s1, firstUpper) : clampedRatio (s1, f1, firstUpper);
         const auto r2 = secondFastOverSlow ? clampedRatio (f2, s2, secondUpper) : clampedRatio (s2, f2, secondUpper);
-        return seriesGain (r1 * firstAmount, r2 * secondAmount) * in + in * Float8::broadcast (0.0f);
+        first = r1 * firstAmount;
+        second = r2 * secondAmount;
     }
 
     Float8 firstUpper, firstAmount, secondUpper, secondAmount;
@@ -297,36 +333,23 @@ struct SaturatingInSteps
 
     __attribute__ ((always_inline)) void step (int k) noexcept
     {
-        const auto b = Float8::broadcast;
-
         if (k == 0)
         {
-            // Float8::exp, to the reduced argument.
             in = Float8::load (samples);
             driven = lanes.drive * in;
-            auto x = lanes.argument (driven);
-            x = lesserOf (b (88.0f), x);
-            x = greaterOf (b (-87.0f), x);
-            const auto roundingShift = b (12582912.0f);
-            n = (x * b (1.44269504088896341f) + roundingShift) - roundingShift;
-            r = (x - n * b (0.693359375f)) - n * b (-2.12194440e-4f);
+            reduced = reduceForExp (lanes.argument (driven));
         }
         else
         {
-            const auto r2 = r * r;
-            const auto r4 = r2 * r2;
-            const auto p01 = b (5.0000001201e-1f) + b (1.6666665459e-1f) * r;
-            const auto p23 = b (4.1665795894e-2f) + b (8.3334519073e-3f) * r;
-            const auto p45 = b (1.3981999507e-3f) + b (1.9875691500e-4f) * r;
-            const auto p = (p01 + r2 * p23) + r4 * p45;
-            const auto e = ((r2 * p + r) + b (1.0f)) * Float8::powerOfTwo (n);
+            const auto e = expPolynomial (reduced.r) * Float8::powerOfTwo (reduced.n);
             lanes.blend (in, driven, e).store (samples);
         }
     }
 
     const CurveLanes& lanes;
     float* samples;
-    Float8 in {}, driven {}, n {}, r {};
+    Float8 in {}, driven {};
+    ReducedArgument reduced {};
 };
 
 /** SeriesGainLanes::shape of one channel's eight samples, cut into steps that come between the
@@ -342,52 +365,24 @@ struct ShapingInSteps
     /** Step 0 to 3; step 3 stores the shaped samples. */
     __attribute__ ((always_inline)) void step (int k) noexcept
     {
-        const auto b = Float8::broadcast;
-
         if (k == 0)
-        {
-            const Float8 fast1 { *f1 }, slow1 { *s1 }, fast2 { *f2 }, slow2 { *s2 };
-            const auto r1 = lanes.firstFastOverSlow ? clampedRatio (fast1, slow1, lanes.firstUpper)
-                                                    : clampedRatio (slow1, fast1, lanes.firstUpper);
-            const auto r2 = lanes.secondFastOverSlow ? clampedRatio (fast2, slow2, lanes.secondUpper)
-                                                     : clampedRatio (slow2, fast2, lanes.secondUpper);
-            firstDecibels = r1 * lanes.firstAmount;
-            secondDecibels = r2 * lanes.secondAmount;
-        }
+            lanes.decibels ({ *f1 }, { *s1 }, { *f2 }, { *s2 }, firstDecibels, secondDecibels);
         else if (k == 1)
-        {
-            // Float8::exp of (first + second) in decibels, to the reduced argument.
-            auto x = (firstDecibels + secondDecibels) * b (decibelsToExponent);
-            x = lesserOf (b (88.0f), x);
-            x = greaterOf (b (-87.0f), x);
-            const auto roundingShift = b (12582912.0f);
-            n = (x * b (1.44269504088896341f) + roundingShift) - roundingShift;
-            r = (x - n * b (0.693359375f)) - n * b (-2.12194440e-4f);
-        }
+            reduced = reduceForExp (seriesExponent (firstDecibels, secondDecibels));
         else if (k == 2)
-        {
-            const auto r2 = r * r;
-            const auto r4 = r2 * r2;
-            const auto p01 = b (5.0000001201e-1f) + b (1.6666665459e-1f) * r;
-            const auto p23 = b (4.1665795894e-2f) + b (8.3334519073e-3f) * r;
-            const auto p45 = b (1.3981999507e-3f) + b (1.9875691500e-4f) * r;
-            const auto p = (p01 + r2 * p23) + r4 * p45;
-            e = (r2 * p + r) + b (1.0f);
-        }
+            e = expPolynomial (reduced.r);
         else
         {
-            const auto floor = b (-100.0f), zero = b (0.0f);
-            const auto gain = e * Float8::powerOfTwo (n);
-            const auto g = Float8::selectGreater (secondDecibels, floor, Float8::selectGreater (firstDecibels, floor, gain, zero), zero);
-            const auto in = Float8::load (samples);
-            (g * in + in * zero).store (samples);
+            const auto gain = gatedSeriesGain (firstDecibels, secondDecibels, e * Float8::powerOfTwo (reduced.n));
+            shapedSample (gain, Float8::load (samples)).store (samples);
         }
     }
 
     const SeriesGainLanes& lanes;
     const __m256 *f1, *s1, *f2, *s2;
     float* samples;
-    Float8 firstDecibels {}, secondDecibels {}, n {}, r {}, e {};
+    Float8 firstDecibels {}, secondDecibels {}, e {};
+    ReducedArgument reduced {};
 };
 } // namespace
 
@@ -423,48 +418,29 @@ int followAndApplySeriesGains (float* levels, const float* attack, const float* 
         ShapingInSteps channel1 (gains, previous + 1, previous + 3, previous + 5, previous + 7, input1 + before);
         SaturatingInSteps saturation0 (curve, input0 + twoBefore), saturation1 (curve, input1 + twoBefore);
 
+        // The eight follower steps with the two channels' shaping steps (and saturation steps)
+        // between them; a constant flag, so each form is written out whole.
+        const auto followShapingBetween = [&] (auto withSaturation)
+        {
+#pragma GCC unroll 8
+            for (int k = 0; k < width; ++k)
+            {
+                r[k] = followers.step (inputs[k]);
+                auto& channel = k % 2 == 0 ? channel0 : channel1;
+                channel.step (k / 2);
+
+                if constexpr (decltype (withSaturation)::value)
+                {
+                    if (k % 2 == 0)
+                        (k < 4 ? saturation0 : saturation1).step ((k / 2) % 2);
+                }
+            }
+        };
+
         if (follow && saturate)
-        {
-            r[0] = followers.step (inputs[0]);
-            channel0.step (0);
-            saturation0.step (0);
-            r[1] = followers.step (inputs[1]);
-            channel1.step (0);
-            r[2] = followers.step (inputs[2]);
-            channel0.step (1);
-            saturation0.step (1);
-            r[3] = followers.step (inputs[3]);
-            channel1.step (1);
-            r[4] = followers.step (inputs[4]);
-            channel0.step (2);
-            saturation1.step (0);
-            r[5] = followers.step (inputs[5]);
-            channel1.step (2);
-            r[6] = followers.step (inputs[6]);
-            channel0.step (3);
-            saturation1.step (1);
-            r[7] = followers.step (inputs[7]);
-            channel1.step (3);
-        }
+            followShapingBetween (std::true_type {});
         else if (follow && shape)
-        {
-            r[0] = followers.step (inputs[0]);
-            channel0.step (0);
-            r[1] = followers.step (inputs[1]);
-            channel1.step (0);
-            r[2] = followers.step (inputs[2]);
-            channel0.step (1);
-            r[3] = followers.step (inputs[3]);
-            channel1.step (1);
-            r[4] = followers.step (inputs[4]);
-            channel0.step (2);
-            r[5] = followers.step (inputs[5]);
-            channel1.step (2);
-            r[6] = followers.step (inputs[6]);
-            channel0.step (3);
-            r[7] = followers.step (inputs[7]);
-            channel1.step (3);
-        }
+            followShapingBetween (std::false_type {});
         else if (follow)
         {
             for (int k = 0; k < width; ++k)
