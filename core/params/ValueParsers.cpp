@@ -148,11 +148,6 @@ std::optional<float> readHertz (const juce::String& text, double wholeBelow, dou
     return std::nullopt;
 }
 
-std::optional<float> readPercent (const juce::String& text)
-{
-    return readWholeTruncated (text);
-}
-
 std::optional<float> readBipolarPercent (const juce::String& text)
 {
     if (const auto number = findNumber (text))
@@ -179,7 +174,7 @@ TextToValueFunction getTextToValueFunction (int textType)
         case 3:  return readSeconds;
         case 5:  return [] (const juce::String& text) { return readHertz (text, 1.0e300, 10.0); };
         case 6:  return [] (const juce::String& text) { return readHertz (text, 1000.0, 0.0); };
-        case 7:  return readPercent;
+        case 7:  return readWholeTruncated;
         case 8:  return readBipolarPercent;
         case 9:  return readUnitPercent;
         case 10: return readWholeTruncated;

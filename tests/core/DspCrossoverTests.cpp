@@ -2,6 +2,7 @@
 #include "core/dsp/BandSummer.h"
 #include "core/dsp/WideLanes.h"
 
+#include "tests/core/support/ReferenceTransientPath.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -208,13 +209,9 @@ TEST (DspCrossover, EveryFormIsTheFrameworksFiltersInBlocksOfAnyLength)
             splitter.prepare (spec);
             parv::BufferPool pool (4, 2, 701);
 
-            juce::dsp::LinkwitzRileyFilter<float> lower, upper, allPass;
-            for (auto* f : { &lower, &upper, &allPass })
-                f->prepare (frameworkSpec);
-            allPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-            lower.setCutoffFrequency (40.0f);
-            upper.setCutoffFrequency (20000.0f);
-            allPass.setCutoffFrequency (20000.0f);
+            kestrum::test::reference::Crossover framework;
+            framework.prepare (frameworkSpec);
+            framework.setCutoffs (40.0f, 20000.0f);
 
             juce::ScopedNoDenormals noDenormals;
             int start = 0;
@@ -232,10 +229,8 @@ TEST (DspCrossover, EveryFormIsTheFrameworksFiltersInBlocksOfAnyLength)
                 {
                     for (int c = 0; c < channels; ++c)
                     {
-                        float low1 = 0.0f, high1 = 0.0f, mid = 0.0f, high = 0.0f;
-                        lower.processSample (c, block.getSample (c, i), low1, high1);
-                        const float low = allPass.processSample (c, low1);
-                        upper.processSample (c, high1, mid, high);
+                        float low = 0.0f, mid = 0.0f, high = 0.0f;
+                        framework.process (c, block.getSample (c, i), low, mid, high);
                         const float expected[] = { low, mid, high };
 
                         for (int band = 0; band < 3; ++band)

@@ -503,13 +503,9 @@ TEST (ReferencePath, SplitterAndFollowersRunTheFrameworksRecurrencesExactly)
         splitter.prepare (spec);
         parv::BufferPool pool (4, 2, blockSize);
 
-        juce::dsp::LinkwitzRileyFilter<float> lower, upper, allPass;
-        for (auto* f : { &lower, &upper, &allPass })
-            f->prepare (frameworkSpec);
-        allPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-        lower.setCutoffFrequency (40.0f);
-        upper.setCutoffFrequency (20000.0f);
-        allPass.setCutoffFrequency (20000.0f);
+        reference::Crossover framework;
+        framework.prepare (frameworkSpec);
+        framework.setCutoffs (40.0f, 20000.0f);
 
         juce::AudioBuffer<float> bands[3];
         for (auto& b : bands)
@@ -528,10 +524,9 @@ TEST (ReferencePath, SplitterAndFollowersRunTheFrameworksRecurrencesExactly)
             {
                 for (int c = 0; c < 2; ++c)
                 {
-                    float low1 = 0.0f, high1 = 0.0f, mid = 0.0f, high = 0.0f;
-                    lower.processSample (c, block.getSample (c, i), low1, high1);
-                    bands[0].setSample (c, i, allPass.processSample (c, low1));
-                    upper.processSample (c, high1, mid, high);
+                    float low = 0.0f, mid = 0.0f, high = 0.0f;
+                    framework.process (c, block.getSample (c, i), low, mid, high);
+                    bands[0].setSample (c, i, low);
                     bands[1].setSample (c, i, mid);
                     bands[2].setSample (c, i, high);
                 }

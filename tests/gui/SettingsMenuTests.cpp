@@ -66,6 +66,17 @@ double storedPreference (OpenedEditor& opened, const juce::String& key)
     return opened.processor->pluginCore.getPreferenceManager().getDouble (key, -1.0);
 }
 
+/** A history of one edit of the sound (Punch from 0.5 to 0.8), taken into the state as the
+    framework's timer would take it. */
+void recordOneEditOfTheSound (KestrumAudioProcessor& processor)
+{
+    auto& undo = processor.pluginCore.getUndoManager();
+    undo.clearUndoHistory();
+    setPlain (processor, "KesmPunch", 0.8f);
+    processor.pluginCore.getValueTreeState().copyState();
+    undo.beginNewTransaction();
+}
+
 /** Each test's about dialogs ask the local test server. */
 using SettingsMenu = kestrum::test::WithUpdateServer;
 } // namespace
@@ -187,12 +198,7 @@ TEST_F (SettingsMenu, UndoAfterAGuiSizeLeavesWindowPreferenceAndParameterAtThatS
     auto& processor = *opened.processor;
     auto& state = processor.pluginCore.getValueTreeState();
     auto& undo = processor.pluginCore.getUndoManager();
-    undo.clearUndoHistory();
-
-    // An edit of the sound, taken into the state as the framework's timer would take it.
-    setPlain (processor, "KesmPunch", 0.8f);
-    state.copyState();
-    undo.beginNewTransaction();
+    recordOneEditOfTheSound (processor);
 
     ASSERT_TRUE (choose (box, 1002));
     ASSERT_TRUE (pumpUntil ([&] { return opened.editor->getWidth() == 478 && opened.editor->getHeight() == 555; }));
@@ -222,11 +228,7 @@ TEST_F (SettingsMenu, UndoStepsOverASizeThatAHostAutomatedWhilePlaying)
     auto& processor = *opened.processor;
     auto& state = processor.pluginCore.getValueTreeState();
     auto& undo = processor.pluginCore.getUndoManager();
-    undo.clearUndoHistory();
-
-    setPlain (processor, "KesmPunch", 0.8f);
-    state.copyState();
-    undo.beginNewTransaction();
+    recordOneEditOfTheSound (processor);
 
     // From the host's audio thread the framework may record the size before the core sees it.
     std::thread ([&] { setPlain (processor, "GlobalUISize", 3.0f); }).join();

@@ -29,14 +29,29 @@ public:
 };
 } // namespace
 
+bool EditorWindow::hasDisplay (juce::String& error)
+{
+    if (screen::isAvailable())
+        return true;
+
+    error = "no X display (set DISPLAY, or run under xvfb-run)";
+    return false;
+}
+
+void EditorWindow::show (const juce::String& name, juce::Component& content, juce::Point<int> position)
+{
+    window = std::make_unique<Window> (name);
+    window->setContentNonOwned (&content, true);
+    window->setTopLeftPosition (position);
+    window->setVisible (true);
+    window->toFront (false);
+}
+
 std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, juce::Point<int> position,
                                                   juce::String& error)
 {
-    if (! screen::isAvailable())
-    {
-        error = "no X display (set DISPLAY, or run under xvfb-run)";
+    if (! hasDisplay (error))
         return {};
-    }
 
     if (! instance.hasEditor())
     {
@@ -53,11 +68,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
         return {};
     }
 
-    result->window = std::make_unique<Window> (instance.getName());
-    result->window->setContentNonOwned (result->editor, true);
-    result->window->setTopLeftPosition (position);
-    result->window->setVisible (true);
-    result->window->toFront (false);
+    result->show (instance.getName(), *result->editor, position);
     return result;
 }
 
@@ -65,11 +76,8 @@ std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance&
                                                       juce::Point<int> position, juce::Point<int> minimumSize,
                                                       juce::String& error)
 {
-    if (! screen::isAvailable())
-    {
-        error = "no X display (set DISPLAY, or run under xvfb-run)";
+    if (! hasDisplay (error))
         return {};
-    }
 
     std::unique_ptr<EditorWindow> result (new EditorWindow());
     result->plugView = PlugViewHost::create (instance, bundle, error);
@@ -80,11 +88,7 @@ std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance&
     result->minimumViewSize = minimumSize;
     result->viewArea = std::make_unique<ViewArea>();
     result->viewArea->setSize (juce::jmax (10, minimumSize.x), juce::jmax (10, minimumSize.y));
-    result->window = std::make_unique<Window> (instance.getName());
-    result->window->setContentNonOwned (result->viewArea.get(), true);
-    result->window->setTopLeftPosition (position);
-    result->window->setVisible (true);
-    result->window->toFront (false);
+    result->show (instance.getName(), *result->viewArea, position);
 
     if (! result->plugView->attach (*result->viewArea, minimumSize, error))
         return {};
@@ -95,20 +99,13 @@ std::unique_ptr<EditorWindow> EditorWindow::openView (juce::AudioPluginInstance&
 std::unique_ptr<EditorWindow> EditorWindow::openEmpty (juce::Point<int> size, juce::Point<int> position,
                                                        juce::String& error)
 {
-    if (! screen::isAvailable())
-    {
-        error = "no X display (set DISPLAY, or run under xvfb-run)";
+    if (! hasDisplay (error))
         return {};
-    }
 
     std::unique_ptr<EditorWindow> result (new EditorWindow());
     result->viewArea = std::make_unique<ViewArea>();
     result->viewArea->setSize (juce::jmax (10, size.x), juce::jmax (10, size.y));
-    result->window = std::make_unique<Window> ("empty");
-    result->window->setContentNonOwned (result->viewArea.get(), true);
-    result->window->setTopLeftPosition (position);
-    result->window->setVisible (true);
-    result->window->toFront (false);
+    result->show ("empty", *result->viewArea, position);
     return result;
 }
 

@@ -55,6 +55,10 @@ public:
 private:
     EditorWindow() = default;
 
+    static bool hasDisplay (juce::String& error);
+    /** Opens the top-level window with the content at the position. */
+    void show (const juce::String& name, juce::Component& content, juce::Point<int> position);
+
     /** What the window shows: the framework's editor for the plug-in, or the place of a view
         embedded by hand or of nothing. */
     juce::Component& getContent() const { return editor != nullptr ? *editor : *viewArea; }

@@ -175,12 +175,6 @@ VstIntPtr Vst2Plugin::setBypass (bool shouldBeBypassed)
 }
 
 std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vector<float>>& input, int block,
-                                                   bool alignLatency, bool beyondAnnounced)
-{
-    return render (input, block, alignLatency, beyondAnnounced, {});
-}
-
-std::vector<std::vector<float>> Vst2Plugin::render (const std::vector<std::vector<float>>& input, int block,
                                                    bool alignLatency, bool beyondAnnounced,
                                                    const std::function<void (size_t)>& beforeBlock)
 {

@@ -71,12 +71,11 @@ public:
     /** The whole signal through the effect in blocks of blockSize; with alignLatency the
         effect's latency is removed so that the output lines up with the input. Blocks are no
         longer than the size given to setup unless beyondAnnounced is set: some hosts send
-        longer ones, and a VST2 effect must take them. */
+        longer ones, and a VST2 effect must take them. beforeBlock, when given, is called with
+        each block's first sample position before the block is sent. */
     std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency,
-                                            bool beyondAnnounced = false);
-    /** As render, calling beforeBlock with each block's first sample position before sending it. */
-    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize, bool alignLatency,
-                                            bool beyondAnnounced, const std::function<void (size_t)>& beforeBlock);
+                                            bool beyondAnnounced = false,
+                                            const std::function<void (size_t)>& beforeBlock = {});
 
     // State -----------------------------------------------------------------------------------
     /** effGetChunk for the whole bank (index 0), copied at once: the effect owns the memory. */

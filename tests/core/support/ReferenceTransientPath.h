@@ -173,6 +173,38 @@ struct Shaper
     Ramp wet;
 };
 
+/** The framework's Linkwitz-Riley filters in the module's three bands, sample by sample: the
+    lower split, the upper split of its high output, and on the low band an all-pass at the
+    upper cutoff, which keeps it in phase with the other two. */
+struct Crossover
+{
+    Crossover() { allPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass); }
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        for (auto* f : { &lower, &upper, &allPass })
+            f->prepare (spec);
+    }
+
+    void setCutoffs (float lowHz, float highHz)
+    {
+        lower.setCutoffFrequency (lowHz);
+        upper.setCutoffFrequency (highHz);
+        allPass.setCutoffFrequency (highHz);
+    }
+
+    /** One sample of a channel into its three bands. */
+    void process (int channel, float x, float& low, float& mid, float& high)
+    {
+        float low1 = 0.0f, high1 = 0.0f;
+        lower.processSample (channel, x, low1, high1);
+        low = allPass.processSample (channel, low1);
+        upper.processSample (channel, high1, mid, high);
+    }
+
+    juce::dsp::LinkwitzRileyFilter<float> lower, upper, allPass;
+};
+
 /** The transient module: four times oversampled, 40 Hz / 20 kHz split, both shapers,
     saturator and trim on the middle band, summer and soft clipper. */
 class Module
@@ -181,7 +213,6 @@ public:
     Module()
         : oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true)
     {
-        allPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     }
 
     void prepare (double hostRate, int maxBlock, int channels)
@@ -193,8 +224,7 @@ public:
         const int big = maxBlock * 4;
         const juce::dsp::ProcessSpec spec { rate, (juce::uint32) big, (juce::uint32) channels };
 
-        for (auto* f : { &lowerSplit, &upperSplit, &allPass })
-            f->prepare (spec);
+        crossover.prepare (spec);
 
         attack.prepare (rate, big, channels);
         sustain.prepare (rate, big, channels);
@@ -258,18 +288,15 @@ public:
             for (int i = 0; i < big; ++i)
                 work.setSample (j, i, up.getSample (j, i));
 
-        lowerSplit.setCutoffFrequency (40.0f);
-        upperSplit.setCutoffFrequency (20000.0f);
-        allPass.setCutoffFrequency (20000.0f);
+        crossover.setCutoffs (40.0f, 20000.0f);
 
         for (int i = 0; i < big; ++i)
         {
             for (int j = 0; j < c; ++j)
             {
-                float low1 = 0.0f, high1 = 0.0f, mid = 0.0f, high = 0.0f;
-                lowerSplit.processSample (j, work.getSample (j, i), low1, high1);
-                bands[0].setSample (j, i, allPass.processSample (j, low1));
-                upperSplit.processSample (j, high1, mid, high);
+                float low = 0.0f, mid = 0.0f, high = 0.0f;
+                crossover.process (j, work.getSample (j, i), low, mid, high);
+                bands[0].setSample (j, i, low);
                 bands[1].setSample (j, i, mid);
                 bands[2].setSample (j, i, high);
             }
@@ -349,7 +376,7 @@ public:
 
 private:
     juce::dsp::Oversampling<float> oversampler;
-    juce::dsp::LinkwitzRileyFilter<float> lowerSplit, upperSplit, allPass;
+    Crossover crossover;
     Shaper attack, sustain;
     Ramp drive, outputGain, saturatorMix, clipperWet;
     Ramp bandGain[3];
