@@ -84,7 +84,8 @@ bool run (const Setting& setting, int rounds, Result& result)
     KestrumAudioProcessor processor;
     processor.prepareToPlay (setting.sampleRate, setting.blockSize);
 
-    // Punch at 75 %: both shapers at work, as a user who adds punch sets it.
+    // Punch at "50 %" (three quarters of its range): both shapers at work, as a user who adds
+    // punch sets it.
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (ranged->getParameterID() == "KesmPunch")
