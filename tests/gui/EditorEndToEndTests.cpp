@@ -36,6 +36,16 @@ juce::File artefactFolder()
     return folder;
 }
 
+/** Writes a picture that a failing check looked at next to the other artefacts. */
+void savePicture (const juce::Image& image, const juce::String& name)
+{
+    const auto file = artefactFolder().getChildFile (name);
+    file.deleteFile();
+
+    if (juce::FileOutputStream out (file); out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** One run of the host's editor command, read line by line while it runs; the environment
     entries (NAME=VALUE) are the host's in addition to ours. */
 class HostRun
@@ -272,11 +282,11 @@ std::optional<juce::Image> settledPicture (const HeldEditor& editor, const std::
     return std::nullopt;
 }
 
-/** Where two pictures of one size differ clearly: a part of the editor painted again may come out
-    a step of antialiasing apart. */
-juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+/** The pixels where two pictures of one size differ clearly: a part of the editor painted again
+    may come out a step of antialiasing apart. */
+std::vector<juce::Point<int>> clearlyDifferingPixels (const juce::Image& a, const juce::Image& b)
 {
-    juce::Rectangle<int> area;
+    std::vector<juce::Point<int>> pixels;
 
     for (int y = 0; y < a.getHeight(); ++y)
     {
@@ -288,11 +298,31 @@ juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
                                   + std::abs ((int) p.getBlue() - (int) q.getBlue());
 
             if (distance > 12)
-                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+                pixels.push_back ({ x, y });
         }
     }
 
+    return pixels;
+}
+
+juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+
+    for (const auto pixel : clearlyDifferingPixels (a, b))
+        area = area.isEmpty() ? juce::Rectangle<int> (pixel, pixel + juce::Point<int> (1, 1))
+                              : area.getUnion ({ pixel.x, pixel.y, 1, 1 });
+
     return area;
+}
+
+/** Whether two pictures show the same: the software renderer does not draw every edge quite the
+    same for every repainted region (the region's origin moves where its sub-pixel steps fall), so
+    a curve that a tip covered may come back a few pixels apart; a tip, even a leftover line of
+    one, differs in far more. */
+bool showsTheSame (const juce::Image& a, const juce::Image& b)
+{
+    return clearlyDifferingPixels (a, b).size() <= 16;
 }
 
 /** Whether each edge of a shown tooltip is its accent outline: a tooltip cut off by the editor's
@@ -430,20 +460,26 @@ TEST (EditorEndToEnd, EveryTooltipShowsWhollyInsideTheEditor)
             for (int showing = 0; showing < 2 && ! whole; ++showing)
             {
                 ASSERT_TRUE (Pointer::moveTo (at ({ 192, 262 })));
+                const auto rest = settledPicture (editor, [&] (const juce::Image& p) { return showsTheSame (p, *plain); });
 
-                if (! settledPicture (editor, [&] (const juce::Image& p) { return differingArea (p, *plain).isEmpty(); }))
+                if (! rest.has_value())
                 {
+                    // Kept for a look at what stayed: the picture before the tips and the one now.
+                    const auto now = kestrum::test::grabScreen (editor.getScreenArea());
+                    savePicture (*plain, "tooltip-plain.png");
+                    savePicture (now, "tooltip-not-plain.png");
                     const auto said = editor.release();
-                    FAIL() << "the editor does not look as before once the pointer rests again (host exit "
-                           << editor.exitCode << "):\n" << said;
+                    FAIL() << "the editor does not look as before once the pointer rests again (differs at "
+                           << differingArea (now, *plain).toString() << "; host exit " << editor.exitCode << "):\n" << said;
                 }
 
+                // The tip is what differs from the editor as it is now, stray edge pixels and all.
                 ASSERT_TRUE (Pointer::moveTo (at (place.at) - juce::Point<int> (1, 0)));
                 ASSERT_TRUE (Pointer::moveTo (at (place.at)));
-                const auto withTip = settledPicture (editor, [&] (const juce::Image& p) { return ! differingArea (p, *plain).isEmpty(); });
+                const auto withTip = settledPicture (editor, [&] (const juce::Image& p) { return ! showsTheSame (p, *rest); });
                 ASSERT_TRUE (withTip.has_value()) << "no tooltip shows";
 
-                tip = differingArea (*withTip, *plain);
+                tip = differingArea (*withTip, *rest);
                 whole = hasItsWholeOutline (*withTip, tip);
             }
 
