@@ -310,8 +310,7 @@ juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
     juce::Rectangle<int> area;
 
     for (const auto pixel : clearlyDifferingPixels (a, b))
-        area = area.isEmpty() ? juce::Rectangle<int> (pixel, pixel + juce::Point<int> (1, 1))
-                              : area.getUnion ({ pixel.x, pixel.y, 1, 1 });
+        area = area.getUnion ({ pixel.x, pixel.y, 1, 1 });
 
     return area;
 }
