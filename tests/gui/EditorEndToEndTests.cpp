@@ -63,7 +63,9 @@ public:
 
         command.addArray ({ hostProgram().getFullPathName(), "editor" });
         command.addArray (arguments);
-        started = hostProgram().existsAsFile() && process.start (command, juce::ChildProcess::wantStdOut);
+        // With what the host says on its error stream: a failing run then tells why.
+        started = hostProgram().existsAsFile()
+                  && process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
     }
 
     ~HostRun()

@@ -40,6 +40,29 @@ TEST (EditorWindow, ShowsTheEditorAndCanBeOpenedAgain)
     EXPECT_EQ (session->getInstance().getActiveEditor(), nullptr);
 }
 
+TEST (EditorWindow, AViewWhoseWindowIsGivenAnotherSizeGetsItsOwnBack)
+{
+    auto session = loadPlugin();
+    ASSERT_NE (session, nullptr);
+    session->prepare (48000.0, 512);
+
+    juce::String error;
+    auto window = kestrum::host::EditorWindow::openView (session->getInstance(), vst3Module(), { 100, 100 }, { 419, 1 }, error);
+    ASSERT_NE (window, nullptr) << error;
+
+    // As a window manager that is still starting may do: another size forced on the window
+    // that holds the view, before it is shown.
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i);
+            reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()) == window->getNativeWindow())
+            peer->getComponent().setSize (419, 10);
+
+    ASSERT_TRUE (window->waitUntilShown (shownWithin));
+    EXPECT_EQ (window->getContentSize().x, 419);
+    EXPECT_EQ (window->getContentSize().y, window->getScreenArea().getHeight());
+    EXPECT_GT (window->getContentSize().y, 100);
+}
+
 TEST (EditorWindow, CommandLineWritesTheScreenshotAndTellsWhereTheWindowIs)
 {
     TempFolder folder;

@@ -210,14 +210,18 @@ bool EditorWindow::waitUntilShown (int timeoutMilliseconds)
         }
 
         // A view embedded by hand is shown once it has the size it is kept at: what the plug-in
-        // asked for, at least the minimum (on a busy machine the asking may come late).
+        // asked for, at least the minimum (on a busy machine the asking may come late). A window
+        // manager that is still starting may have forced another size on the window, as below.
         if (plugView != nullptr)
         {
             const auto asked = plugView->getRequestedSize();
+            const juce::Point<int> kept (juce::jmax (asked.x, minimumViewSize.x), juce::jmax (asked.y, minimumViewSize.y));
 
-            if (asked.x <= 0 || asked.y <= 0 || content.getWidth() != juce::jmax (asked.x, minimumViewSize.x)
-                || content.getHeight() != juce::jmax (asked.y, minimumViewSize.y))
+            if (asked.x <= 0 || asked.y <= 0 || getContentSize() != kept)
             {
+                if (asked.x > 0 && asked.y > 0)
+                    content.setSize (kept.x, kept.y);
+
                 alike = 0;
                 continue;
             }

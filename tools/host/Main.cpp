@@ -317,6 +317,10 @@ double hold (const Options& options)
 
 juce::String percent (double share) { return juce::String (100.0 * share, 2) + " %"; }
 
+// How long a window may take to show: on a busy machine the window manager may place and
+// size it late, and the tests that drive this host wait as long.
+constexpr int shownWithin = 60000;
+
 bool runEditor (HostSession& session, const Options& options, double rate, juce::String& error)
 {
     session.prepare (rate, options.block, options.offline);
@@ -329,7 +333,7 @@ bool runEditor (HostSession& session, const Options& options, double rate, juce:
     if (window == nullptr)
         return false;
 
-    if (! window->waitUntilShown (10000))
+    if (! window->waitUntilShown (shownWithin))
     {
         error = "the editor did not appear on the screen";
         return false;
@@ -361,7 +365,7 @@ bool runEditor (HostSession& session, const Options& options, double rate, juce:
             window.reset();
             window = kestrum::host::EditorWindow::openEmpty (size, { 100, 100 }, error);
 
-            if (window == nullptr || ! window->waitUntilShown (10000))
+            if (window == nullptr || ! window->waitUntilShown (shownWithin))
             {
                 error = "the empty window did not appear on the screen";
                 return false;
